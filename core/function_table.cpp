@@ -1,0 +1,141 @@
+#include "core/function_table.h"
+
+#include "core/master_env.h"
+
+namespace morvik {
+
+text result_buf;
+
+// Lookup order. Each folder's header declares its handlers; this is the one
+// place where they are registered. A line that is commented out names a
+// function that is not built yet.
+const function_entry function_table[] = {
+    // {"abs", fn_abs},
+    // {"add", fn_add},
+    // {"alpha", fn_alpha},
+    // {"and", fn_and},
+    // {"asc", fn_asc},
+    // {"attr", fn_attr},
+    // {"batch", fn_batch},
+    // {"bin", fn_bin},
+    // {"byte", fn_byte},
+    // {"char", fn_char},
+    // {"chr", fn_chr},
+    // {"color", fn_color},
+    // {"comm", fn_comm},
+    // {"concat", fn_concat},
+    // {"date", fn_date},
+    // {"delay", fn_delay},
+    // {"diff", fn_diff},
+    // {"dir", fn_dir},
+    // {"div", fn_div},
+    // {"drive", fn_drive},
+    // {"echo", fn_echo},
+    {"env", fn_env},
+    // {"eq", fn_eq},
+    // {"eqs", fn_eqs},
+    // {"exec", fn_exec},
+    // {"exist", fn_exist},
+    // {"expand", fn_expand},
+    // {"ext", fn_ext},
+    // {"fdate", fn_fdate},
+    // {"file", fn_file},
+    // {"free", fn_free},
+    // {"full", fn_full},
+    // {"ge", fn_ge},
+    // {"ges", fn_ges},
+    // {"gt", fn_gt},
+    // {"gts", fn_gts},
+    // {"help", fn_help},
+    // {"hex", fn_hex},
+    // {"if", fn_if},
+    // {"info", fn_info},
+    // {"label", fn_label},
+    // {"le", fn_le},
+    // {"left", fn_left},
+    // {"len", fn_len},
+    // {"les", fn_les},
+    // {"level", fn_level},
+    // {"line", fn_line},
+    // {"lines", fn_lines},
+    // {"lt", fn_lt},
+    // {"lts", fn_lts},
+    // {"long", fn_long},
+    // {"lookup", fn_lookup},
+    // {"low", fn_low},
+    // {"matches", fn_matches},
+    // {"mid", fn_mid},
+    // {"mod", fn_mod},
+    // {"mult", fn_mult},
+    // {"name", fn_name},
+    // {"ne", fn_ne},
+    // {"neg", fn_neg},
+    // {"nes", fn_nes},
+    // {"net", fn_net},
+    // {"node", fn_node},
+    // {"not", fn_not},
+    // {"num", fn_num},
+    // {"number", fn_number},
+    // {"oct", fn_oct},
+    // {"or", fn_or},
+    // {"path", fn_path},
+    // {"point", fn_point},
+    // {"pos", fn_pos},
+    // {"pow", fn_pow},
+    // {"prn", fn_prn},
+    // {"rand", fn_rand},
+    // {"read", fn_read},
+    // {"replace", fn_replace},
+    // {"right", fn_right},
+    // {"size", fn_size},
+    // {"sound", fn_sound},
+    // {"string", fn_string},
+    // {"sqr", fn_sqr},
+    // {"sqrt", fn_sqrt},
+    // {"sub", fn_sub},
+    {"tenv", fn_tenv},
+    // {"time", fn_time},
+    // {"total", fn_total},
+    {"trans", fn_trans},
+    // {"used", fn_used},
+    // {"up", fn_up},
+    // {"xor", fn_xor},
+    // {"ver", fn_ver},
+    // {"wild", fn_wild},
+    // {"word", fn_word},
+    // {"write", fn_write},
+    // {"zone", fn_zone},
+};
+const std::size_t function_count = sizeof function_table / sizeof function_table[0];
+
+namespace {
+
+bool same_name(std::string_view written, const char* entry) {
+  std::size_t i = 0;
+  for (; i < written.size(); ++i) {
+    if (entry[i] == '\0' || to_lower_ascii(written[i]) != entry[i]) return false;
+  }
+  return entry[i] == '\0';
+}
+
+// The argument text as the handler received it, for the too-long message
+// (handlers may change their argument text in place).
+text received_args;
+
+}  // namespace
+
+status dispatch_function(std::string_view name, text& args) {
+  for (std::size_t i = 0; i < function_count; ++i) {
+    const function_entry& e = function_table[i];
+    if (!same_name(name, e.name)) continue;
+    received_args = args;
+    result_buf.clear();
+    status st = e.handler(args);
+    if (st != ok) return failed;
+    if (result_buf.overflowed()) return fail_too_long(e.name, received_args.view());
+    return ok;
+  }
+  return fail_unknown(name, args.view());
+}
+
+}  // namespace morvik

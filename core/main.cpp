@@ -1,0 +1,7 @@
+#include "core/program.h"
+#include "doslayer/process.h"
+
+int main(int argc, char** argv, char** envp) {
+  morvik::dos_startup(envp);
+  morvik::dos_exit(morvik::morvik_main(argc, argv));
+}

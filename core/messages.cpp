@@ -1,0 +1,78 @@
+#include "core/messages.h"
+
+#include "doslayer/console.h"
+
+namespace morvik {
+
+namespace {
+
+// Messages are assembled in one bounded buffer and written in one piece, so
+// that a line is never interleaved with other output. A message can hold
+// more than a working text (name, argument text and reason together).
+class line_buffer {
+ public:
+  void add(std::string_view s) {
+    for (char c : s) {
+      if (len_ == sizeof buf_) return;
+      buf_[len_++] = c;
+    }
+  }
+  void send() { con_write(con_stream::err, std::string_view(buf_, len_)); }
+
+ private:
+  char buf_[1024];
+  std::size_t len_ = 0;
+};
+
+// "%s(%s): %s\n", or "%s(%s): %s %s\n" when `what` is given.
+status call_shape(std::string_view fn, std::string_view args, std::string_view reason, const std::string_view* what) {
+  line_buffer line;
+  line.add(fn);
+  line.add("(");
+  line.add(args);
+  line.add("): ");
+  line.add(reason);
+  if (what != nullptr) {
+    line.add(" ");
+    line.add(*what);
+  }
+  line.add("\n");
+  line.send();
+  return failed;
+}
+
+}  // namespace
+
+status fail_invalid(std::string_view fn, std::string_view args) { return call_shape(fn, args, "invalid arguments", nullptr); }
+status fail_unknown(std::string_view name, std::string_view args) { return call_shape(name, args, "unknown function", nullptr); }
+status fail_reason(std::string_view fn, std::string_view args, std::string_view reason) {
+  return call_shape(fn, args, reason, nullptr);
+}
+status fail_reason(std::string_view fn, std::string_view args, std::string_view reason, std::string_view what) {
+  return call_shape(fn, args, reason, &what);
+}
+status fail_too_long(std::string_view fn, std::string_view args) { return call_shape(fn, args, "result too long", nullptr); }
+
+void report(std::string_view a, std::string_view b, std::string_view c, std::string_view d, std::string_view e) {
+  line_buffer line;
+  line.add(a);
+  line.add(b);
+  line.add(c);
+  line.add(d);
+  line.add(e);
+  line.send();
+}
+
+void report_number(std::string_view before, std::uint64_t n, std::string_view after) {
+  char digits[24];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  char num[24];
+  for (int i = 0; i < k; ++i) num[i] = digits[k - 1 - i];
+  report(before, std::string_view(num, static_cast<std::size_t>(k)), after);
+}
+
+}  // namespace morvik

@@ -1,0 +1,37 @@
+// The message shapes. Every failure is one line on the standard error stream;
+// handlers report through these functions and never format messages of their
+// own. Each returns the failure status -1, so a handler can `return` it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace morvik {
+
+using status = std::int16_t;
+inline constexpr status ok = 0;
+inline constexpr status failed = -1;
+
+// Shared reason phrases.
+inline constexpr std::string_view reason_cant_open = "can't open";
+inline constexpr std::string_view reason_cant_read = "can't read";
+inline constexpr std::string_view reason_cant_seek = "can't seek";
+
+// "%s(%s): invalid arguments\n" with the handler's own name.
+status fail_invalid(std::string_view fn, std::string_view args);
+// "%s(%s): unknown function\n"
+status fail_unknown(std::string_view name, std::string_view args);
+// "%s(%s): %s\n": a reason phrase or a fixed phrase of the handler.
+status fail_reason(std::string_view fn, std::string_view args, std::string_view reason);
+// "%s(%s): %s %s\n": a reason and what it concerns (a file name).
+status fail_reason(std::string_view fn, std::string_view args, std::string_view reason, std::string_view what);
+// "%s(%s): result too long\n": a result or rebuilt text beyond 131 characters.
+status fail_too_long(std::string_view fn, std::string_view args);
+
+// A message line of any other shape, given as pieces; a new line is not added.
+void report(std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {},
+            std::string_view e = {});
+// A message line with one unsigned number: report_number("batch file aborted at line ", n, "\n").
+void report_number(std::string_view before, std::uint64_t n, std::string_view after);
+
+}  // namespace morvik

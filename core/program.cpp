@@ -1,0 +1,111 @@
+#include "core/program.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "core/assignment.h"
+#include "core/evaluator.h"
+#include "core/master_env.h"
+#include "core/random.h"
+#include "doslayer/console.h"
+#include "doslayer/master.h"
+#include "doslayer/process.h"
+#include "doslayer/shell.h"
+
+namespace morvik {
+
+namespace {
+
+text cmd_name;
+text cmd_expr;
+
+// The command tail: the words joined by single blanks. It may be longer than
+// a working text (leading blanks, a long name and expression together); the
+// parts are checked once split.
+bounded_text<4095> cmd_tail;
+
+constexpr std::string_view usage_text =
+    "Usage: morvik NAME=expression     store the value of the expression\n"
+    "       morvik expression          evaluate only for what the functions do\n"
+    "       morvik                     list the master environment\n"
+    "       morvik --init SHELL        print the shell integration (bash, zsh, sh, fish)\n"
+    "       morvik --help | --version\n"
+    "\n"
+    "Quote the expression for the shell: morvik 'X=add(len(abc),2)'\n"
+    "\n"
+    "The master environment is, in this order of choice:\n"
+    "  the calling shell      eval \"$(morvik --init bash)\"   (fish: morvik --init fish | source)\n"
+    "  a block file           MORVIK_MASTER=FILE (a block of the file's size, e.g. truncate -s 4096 FILE)\n"
+    "  nothing                a read-only copy of the program's own environment\n"
+    "\n"
+    "Settings (environment variables):\n"
+    "  MORVIK_MASTER=FILE     the block file of the master environment\n"
+    "  MORVIK_ENVSIZE=N       capacity of the shell's block in bytes (default 32768)\n"
+    "  MORVIK_DRIVE_L=DIR     mount the host directory DIR as drive L (default C is /)\n"
+    "  MORVIK_LABEL_L=TEXT    volume label of drive L\n"
+    "  MORVIK_DOSVER=M.N      DOS version reported by ver()\n"
+    "  MORVIK_LPTn, MORVIK_COMn   printer and serial port devices\n"
+    "  MORVIK_SOUND=speaker|wav:FILE|none   where sound() plays\n"
+    "  BBS=DIR                directory of the user lists for lookup()\n"
+    "\n"
+    "Help on the functions: morvik 'help()' and morvik 'help(NAME)', which read\n"
+    "MORVIK.DOC in the current directory (installed under share/doc/morvik).\n"
+    "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";
+
+int host_option(int argc, char** argv) {
+  std::string_view opt = argv[1];
+  if (opt == "--help") {
+    con_write(con_stream::out, usage_text);
+    return 0;
+  }
+  if (opt == "--version") {
+    con_write(con_stream::out, "morvik V2.5\n");
+    return 0;
+  }
+  // --init SHELL
+  if (argc != 3) {
+    report("morvik: --init needs one shell name: bash, zsh, sh or fish\n");
+    return 255;
+  }
+  return shell_init_script(argv[2], argv[0]) == 0 ? 0 : 255;
+}
+
+}  // namespace
+
+[[noreturn]] void program_exit(int code) { dos_exit(code & 0xFF); }
+
+int morvik_main(int argc, char** argv) {
+  if (argc >= 2) {
+    std::string_view first = argv[1];
+    if (first == "--help" || first == "--version" || first == "--init") return host_option(argc, argv);
+  }
+
+  random_seed(random_seed_for_time(dos_time()));
+
+  cmd_tail.clear();
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) cmd_tail.push_back(' ');
+    cmd_tail.append(argv[i]);
+  }
+  split_assignment(cmd_tail.view(), cmd_name, cmd_expr);
+  if (cmd_tail.overflowed() || cmd_name.overflowed()) {
+    report("morvik: the name is longer than 131 characters; nothing was stored\n");
+    return 255;
+  }
+  if (cmd_expr.overflowed()) {
+    report("morvik: the expression is longer than 131 characters; nothing was evaluated\n");
+    return 255;
+  }
+
+  master_select();
+  if (cmd_name.empty() && cmd_expr.empty()) return list_master_env() == ok ? 0 : 255;
+  if (cmd_expr.empty()) {
+    result_buf.clear();
+  } else if (evaluate_expression(cmd_expr.view()) != ok) {
+    return 255;
+  }
+  if (cmd_name.empty()) return 0;
+  return set_master_var(cmd_name, result_buf.view()) == ok ? 0 : 255;
+}
+
+}  // namespace morvik

@@ -1,0 +1,16 @@
+// Console streams: the standard output (listing of the master environment,
+// `echo`) and the standard error stream (messages, prompts, banner, colours).
+#pragma once
+
+#include <string_view>
+
+namespace morvik {
+
+enum class con_stream { out = 1, err = 2 };
+
+// Writes all of `s`. The standard output is buffered; writing to the error
+// stream first flushes it, so the two appear in the order they were written.
+void con_write(con_stream stream, std::string_view s);
+void con_flush();
+
+}  // namespace morvik

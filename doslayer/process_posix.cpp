@@ -1,0 +1,34 @@
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "doslayer/console.h"
+#include "doslayer/process.h"
+
+namespace morvik {
+
+namespace {
+char** startup_env = nullptr;
+char* empty_env[] = {nullptr};
+}  // namespace
+
+void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
+
+char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
+
+const char* dos_getenv(const char* name) {
+  std::size_t n = std::strlen(name);
+  for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
+    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
+  }
+  return nullptr;
+}
+
+void dos_exit(int code) {
+  con_flush();
+  std::exit(code);
+}
+
+std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace morvik
