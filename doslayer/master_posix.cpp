@@ -172,6 +172,13 @@ void build_copy() {
 
 // ---- block file ----
 
+// Fault injection for the recovery tests: MORVIK_FAULT=after-journal ends the
+// process between the journal write and the in-place write, as a kill would.
+bool fault_injected(std::string_view point) {
+  const char* f = dos_getenv("MORVIK_FAULT");
+  return f != nullptr && point == f;
+}
+
 void unlock_file() {
   if (locked) {
     ::flock(block_fd, LOCK_UN);
@@ -266,6 +273,7 @@ int commit_file(std::uint32_t from, std::uint32_t to) {
   h.sum = fnv1a(journal_store + sizeof h, h.length, fnv1a(&h, sizeof h));
   std::memcpy(journal_store, &h, sizeof h);
   if (!write_all(journal_fd, journal_store, sizeof h + h.length, 0)) return refuse_file("cannot write its journal", errno);
+  if (fault_injected("after-journal")) ::_exit(137);  // as if killed here
   if (!write_all(block_fd, the_block.data + from, h.length, from)) return refuse_file("cannot be written", errno);
   static const char spent[8] = {};
   write_all(journal_fd, spent, sizeof spent, 0);

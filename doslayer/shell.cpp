@@ -24,17 +24,20 @@ constexpr std::string_view posix_function_c =
     "  return $__morvik_status\n"
     "}\n";
 
+// fish does not pass extra descriptors into a command substitution, so its
+// function has the program write the code into a private file, made once per
+// shell session, and sources it after every call.
 constexpr std::string_view fish_function_a =
+    "set -g __morvik_code_file (command mktemp)\n"
+    "function __morvik_cleanup --on-event fish_exit\n"
+    "    command rm -f $__morvik_code_file\n"
+    "end\n"
     "function morvik --description 'MORVIK batch file enhancer'\n"
-    "    set -l __morvik_code\n"
-    "    set -l __morvik_status 0\n"
-    "    begin\n"
-    "        set __morvik_code (MORVIK_SHELL=fish:8 command ";
+    "    MORVIK_SHELL=fish:8 command ";
 constexpr std::string_view fish_function_b =
-    " $argv 8>&1 1>&9 9>&- | string collect)\n"
-    "        set __morvik_status $pipestatus[1]\n"
-    "    end 9>&1\n"
-    "    eval $__morvik_code\n"
+    " $argv 8>$__morvik_code_file\n"
+    "    set -l __morvik_status $status\n"
+    "    source $__morvik_code_file\n"
     "    return $__morvik_status\n"
     "end\n";
 

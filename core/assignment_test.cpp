@@ -1,0 +1,51 @@
+#include "core/assignment.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+TEST(SplitAssignment, Table) {
+  struct row {
+    const char* line;
+    const char* name;
+    const char* expr;
+  };
+  const row rows[] = {
+      {"", "", ""},
+      {"   \t ", "", ""},
+      {"=", "", ""},
+      {"  ;X=1", "", ""},         // a comment line
+      {"X;=1", "X;", "1"},        // ';' counts only first
+      {"name=abc", "name", "abc"},
+      {"FOO = 1", "FOO ", " 1"},
+      {"A==B", "A", "=B"},
+      {"echo(hi)", "", "echo(hi)"},
+      {"  X=a;b", "X", "a;b"},
+      {"X=ab\ncd", "X", "ab"},     // the line ends at LF
+      {"X=ab\rcd", "X", "ab"},
+      {"=abc", "", "abc"},
+      {"X=", "X", ""},
+  };
+  for (const row& r : rows) {
+    text name("junk"), expr("junk");
+    split_assignment(r.line, name, expr);
+    EXPECT_EQ(name.view(), r.name) << r.line;
+    EXPECT_EQ(expr.view(), r.expr) << r.line;
+  }
+}
+
+TEST(SplitAssignment, OverlongPartsAreFlagged) {
+  text name, expr;
+  std::string long_name(140, 'N');
+  split_assignment(long_name + "=1", name, expr);
+  EXPECT_TRUE(name.overflowed());
+  split_assignment(long_name, name, expr);  // no '=': it is an expression
+  EXPECT_TRUE(expr.overflowed());
+  EXPECT_TRUE(name.empty());
+  split_assignment("X=" + std::string(131, 'e'), name, expr);
+  EXPECT_FALSE(expr.overflowed());
+}
+
+}  // namespace
+}  // namespace morvik

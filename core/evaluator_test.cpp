@@ -1,0 +1,93 @@
+#include "core/evaluator.h"
+
+#include <gtest/gtest.h>
+
+#include "core/function_table.h"
+#include "core/test_support.h"
+
+namespace morvik {
+namespace {
+
+using testing::evaluate;
+using testing::memory_block;
+
+TEST(Evaluator, RewritesCallsInnermostFirst) {
+  memory_block env(256, {"A=B", "B=done", "P=(", "Q=)", "C=x,y", "N=T"});
+  struct row {
+    const char* expr;
+    int status;
+    const char* result;
+    const char* err;
+  };
+  const row rows[] = {
+      {"abc", 0, "abc", ""},
+      {" a  b ", 0, " a  b ", ""},
+      {"trans(trans(a))", 0, "done", ""},
+      {"<trans(A)>-<TRANS(b)>", 0, "<B>-<done>", ""},
+      {"x2trans(A)", 0, "x2B", ""},  // the digit ends the name
+      {"tenv()", 0, "256", ""},
+      // a result is text scanned again: here it forms a new call name
+      {"trans(N)env()", 0, "256", ""},
+      {"(5)", -1, "", "(5): unknown function\n"},
+      {"foo(1)", -1, "", "foo(1): unknown function\n"},
+      {"FOO(a,b)", -1, "", "FOO(a,b): unknown function\n"},
+      {"a)", -1, "", "parse \"a)\": close parenthesis w/o open\n"},
+      {"trans(A", -1, "", "parse \"trans(A\": open parenthesis w/o close\n"},
+      {"trans(A))", -1, "", "parse \"B)\": close parenthesis w/o open\n"},
+      // a result that holds a parenthesis unbalances the rewritten text
+      {"x trans(P) y", -1, "", "parse \"x ( y\": open parenthesis w/o close\n"},
+      {"trans(Q)", -1, "", "parse \")\": close parenthesis w/o open\n"},
+      // a comma in a result adds an argument separator
+      {"foo(trans(C))", -1, "", "foo(x,y): unknown function\n"},
+  };
+  for (const row& r : rows) {
+    testing::outcome o = evaluate(r.expr);
+    EXPECT_EQ(o.status, r.status) << r.expr;
+    if (r.status == 0) {
+      EXPECT_EQ(o.result, r.result) << r.expr;
+    }
+    EXPECT_EQ(o.err, r.err) << r.expr;
+  }
+}
+
+TEST(Evaluator, TheFirstFailureStopsEverything) {
+  memory_block env(256, {"A=B"});
+  testing::outcome o = evaluate("trans(A) foo(1)bar(2)");
+  EXPECT_EQ(o.status, -1);
+  EXPECT_EQ(o.err, "foo(1): unknown function\n");
+}
+
+TEST(Evaluator, TextsBeyond131CharactersFailVisibly) {
+  std::string v100 = "V=" + std::string(100, 'v');
+  std::string w140 = "W=" + std::string(140, 'w');
+  memory_block env(1024, {v100.c_str(), w140.c_str()});
+  // a handler result that does not fit result_buf
+  testing::outcome o = evaluate("trans(W)");
+  EXPECT_EQ(o.status, -1);
+  EXPECT_EQ(o.err, "trans(W): result too long\n");
+  // a rebuilt text that does not fit
+  o = evaluate(std::string(40, '1') + "Trans(V)");
+  EXPECT_EQ(o.status, -1);
+  EXPECT_EQ(o.err, "trans(V): result too long\n");
+  // exactly 131 characters fit
+  o = evaluate(std::string(31, '1') + "trans(V)");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.result.size(), 131u);
+}
+
+TEST(Dispatch, NamesMatchWithoutRegardToCase) {
+  memory_block env(64, {"K=v"});
+  for (const char* name : {"trans", "TRANS", "Trans", "tRaNs"}) {
+    text args("k");
+    EXPECT_EQ(dispatch_function(name, args), 0) << name;
+    EXPECT_EQ(result_buf.view(), "v");
+  }
+  text args("k");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dispatch_function("transx", args), -1);
+  EXPECT_EQ(dispatch_function("tran", args), -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "transx(k): unknown function\ntran(k): unknown function\n");
+}
+
+}  // namespace
+}  // namespace morvik
