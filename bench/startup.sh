@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Start-up cost: one assignment in block-file mode against /bin/true and
+# `expr 1 + 2` (1,000 runs each, one hyperfine run), peak memory of each, and
+# one assignment through the bash integration against X=$(expr 1 + 2).
+# Usage: bench/startup.sh [path/to/morvik]
+set -eu
+morvik=$(realpath "${1:-build/morvik}")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+truncate -s 4096 "$tmp/block"
+export MORVIK_MASTER=$tmp/block
+
+g++ -O2 -static -o "$tmp/peak_rss" "$(dirname "$0")/peak_rss.cpp"
+
+hyperfine -N --warmup 50 --runs 1000 --export-json "$tmp/start.json" \
+  "$morvik X=abc" "/bin/true" "expr 1 + 2" >/dev/null 2>&1
+
+unset MORVIK_MASTER
+loop=1000
+hyperfine --warmup 2 --runs 10 --export-json "$tmp/shell.json" \
+  "bash -c 'eval \"\$($morvik --init bash)\"; for i in \$(seq $loop); do morvik X=abc; done'" \
+  "bash -c 'for i in \$(seq $loop); do X=\$(expr 1 + 2); done'" >/dev/null 2>&1
+
+python3 - "$tmp" "$morvik" "$loop" <<'PY'
+import json, os, resource, subprocess, sys
+tmp, morvik, loop = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def medians(name):
+    return [r["median"] for r in json.load(open(os.path.join(tmp, name)))["results"]]
+m, true, expr = medians("start.json")
+print(f"morvik X=abc (block file)   {m*1e6:8.0f} us   /bin/true {true*1e6:6.0f} us   ratio {m/true:.2f} (target <= 1.0)")
+print(f"                                          expr 1 + 2 {expr*1e6:6.0f} us   ratio {m/expr:.2f}")
+def peak(cmd, env):
+    # peak resident set of one run, in KiB, measured by a tiny static parent
+    return int(subprocess.run([os.path.join(tmp, "peak_rss")] + cmd, env=env, capture_output=True, text=True).stdout)
+env = dict(os.environ, MORVIK_MASTER=os.path.join(tmp, "block"))
+pm = max(peak([morvik, "X=abc"], env) for _ in range(5))
+pt = max(peak(["/bin/true"], env) for _ in range(5))
+print(f"peak memory: morvik {pm} KiB, /bin/true {pt} KiB, ratio {pm/pt:.2f} (target <= 1.0)")
+s, e = medians("shell.json")
+print(f"bash integration, per assignment {s/loop*1e6:6.0f} us   X=$(expr 1 + 2) {e/loop*1e6:6.0f} us   ratio {s/e:.2f} (target <= 1.5)")
+PY
