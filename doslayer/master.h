@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace morvik {
 
 struct env_block {
@@ -46,6 +48,12 @@ int master_commit(std::string_view name, std::string_view value, std::uint32_t f
 
 // Ends an access without changing anything.
 void master_release();
+
+// For a program about to be started (`exec`): an entry "NAME=value" to add
+// to its environment so that a MORVIK it runs edits this same master
+// environment, or empty text when it needs none. Returns 0, or writes a
+// message and returns -1.
+int master_child_setting(text_base& entry);
 
 // What the host is, for --help and tests.
 const char* master_host_name();

@@ -11,6 +11,7 @@
 // new one.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +49,8 @@ int journal_fd = -1;
 bool locked = false;
 struct stat block_stat;
 
-// Shell state.
+// Shell state: the kind of shell and the descriptor that takes its code.
+// A shell-linked run has code_fd >= 0 whatever holds the block.
 shell_kind the_shell = shell_kind::posix;
 int code_fd = -1;
 
@@ -74,10 +76,11 @@ std::uint64_t fnv1a(const void* p, std::size_t n, std::uint64_t h = 146959810393
   return h;
 }
 
-void say(std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {}) {
+void say(std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {},
+         std::string_view e = {}, std::string_view f = {}) {
   char line[1024];
   std::size_t n = 0;
-  for (std::string_view s : {a, b, c, d}) {
+  for (std::string_view s : {a, b, c, d, e, f}) {
     for (char ch : s) {
       if (n < sizeof line) line[n++] = ch;
     }
@@ -146,7 +149,9 @@ std::uint32_t capacity_setting() {
   return v < 2 ? 2 : static_cast<std::uint32_t>(v);
 }
 
-bool is_control_variable(const char* entry) { return std::strncmp(entry, "MORVIK_SHELL=", 13) == 0; }
+bool is_control_variable(const char* entry) {
+  return std::strncmp(entry, "MORVIK_SHELL=", 13) == 0 || std::strncmp(entry, "MORVIK_MASTER_FD=", 17) == 0;
+}
 
 void build_copy() {
   std::uint32_t used = 0;
@@ -188,9 +193,13 @@ void unlock_file() {
 
 int refuse_file(std::string_view why, int err = 0) {
   unlock_file();
-  say("morvik: master environment ", block_path, ": ", why);
-  if (err != 0) say(" (", std::strerror(err), ")");
-  say("\n");
+  bounded_text<200> reason;
+  if (err != 0) {
+    reason.assign(" (");
+    reason.append(std::strerror(err));
+    reason.append(")");
+  }
+  say("morvik: master environment ", block_path, ": ", why, reason.view(), "\n");
   return -1;
 }
 
@@ -233,7 +242,7 @@ bool replay_journal() {
 }
 
 int load_file() {
-  if (block_fd < 0) {
+  if (block_fd < 0 && block_path != nullptr) {
     block_fd = ::open(block_path, O_RDWR | O_CLOEXEC);
     if (block_fd < 0) return refuse_file("cannot be opened for reading and writing", errno);
   }
@@ -303,6 +312,28 @@ bool parse_shell_setting(const char* s) {
   return true;
 }
 
+// MORVIK_MASTER_FD=B,J: a child started by a shell-linked run shares its
+// parent's block through the inherited descriptors B (block) and J (journal).
+bool parse_shared_setting(const char* s) {
+  int fds[2] = {-1, -1};
+  int k = 0;
+  for (const char* p = s; k < 2; ++p) {
+    if (*p >= '0' && *p <= '9' && fds[k] < 100000) {
+      fds[k] = (fds[k] < 0 ? 0 : fds[k] * 10) + (*p - '0');
+    } else if ((*p == ',' && k == 0) || (*p == '\0' && k == 1)) {
+      ++k;
+    } else {
+      return false;
+    }
+    if (*p == '\0') break;
+  }
+  if (k != 2 || fds[0] < 0 || fds[1] < 0 || ::fcntl(fds[0], F_GETFD) < 0 || ::fcntl(fds[1], F_GETFD) < 0) return false;
+  block_fd = fds[0];
+  journal_fd = fds[1];
+  block_path = "(shared with the parent program)";
+  return true;
+}
+
 }  // namespace
 
 void master_select() {
@@ -311,6 +342,7 @@ void master_select() {
   if (const char* s = dos_getenv("MORVIK_SHELL"); s != nullptr && *s != '\0') {
     if (parse_shell_setting(s)) {
       the_host = host::shell;
+      if (const char* f = dos_getenv("MORVIK_MASTER_FD"); f != nullptr && parse_shared_setting(f)) the_host = host::file;
       return;
     }
     say("morvik: MORVIK_SHELL is set but names no open shell channel; use the function of morvik --init\n");
@@ -353,26 +385,64 @@ int find_master_env(master_access access, env_block& blk) {
 
 bool master_name_storable(std::string_view name) {
   master_select();
-  if (the_host != host::shell || shell_name_valid(name)) return true;
+  if (code_fd < 0 || shell_name_valid(name)) return true;
   say("morvik: \"", name, "\" cannot be a shell variable; it was not exported\n");
   return false;
 }
 
 int master_commit(std::string_view name, std::string_view value, std::uint32_t from, std::uint32_t to) {
-  switch (the_host) {
-    case host::file:
-      return commit_file(from, to);
-    case host::shell: {
-      bounded_text<2047> code;
-      if (!shell_assignment(the_shell, name, value, code) || !write_fd(code_fd, code.c_str(), code.size())) {
-        say("morvik: the shell did not take the assignment of ", name, "\n");
-        return -1;
-      }
-      return 0;
+  if (the_host == host::file && commit_file(from, to) != 0) return -1;
+  if (code_fd >= 0) {
+    bounded_text<2047> code;
+    if (!shell_assignment(the_shell, name, value, code) || !write_fd(code_fd, code.c_str(), code.size())) {
+      say("morvik: the shell did not take the assignment of ", name, "\n");
+      return -1;
     }
-    default:
-      return 0;
   }
+  return 0;
+}
+
+int master_child_setting(text_base& entry) {
+  entry.clear();
+  master_select();
+  if (the_host == host::file && code_fd >= 0) {
+    // Already shared (this run is itself such a child): pass it on.
+  } else if (the_host == host::shell) {
+    // Move the block into a pair of anonymous files that the child inherits;
+    // from now on this run reads and edits it there too.
+    if (!copy_built) build_copy();
+    int b = ::memfd_create("morvik-master", 0);
+    int j = ::memfd_create("morvik-master-journal", 0);
+    if (b < 0 || j < 0 || ::ftruncate(b, the_block.capacity) != 0 || !write_all(b, block_store, the_block.capacity, 0)) {
+      if (b >= 0) ::close(b);
+      if (j >= 0) ::close(j);
+      say("morvik: the master environment cannot be shared with the program (", std::strerror(errno), ")\n");
+      return -1;
+    }
+    block_fd = b;
+    journal_fd = j;
+    block_path = "(shared with the child program)";
+    the_host = host::file;
+  } else {
+    return 0;  // a block file is named in the inherited environment; no host stays no host
+  }
+  char num[32];
+  entry.assign("MORVIK_MASTER_FD=");
+  std::size_t n = 0;
+  auto put = [&](int v) {
+    char d[12];
+    int k = 0;
+    do {
+      d[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    while (k > 0) num[n++] = d[--k];
+  };
+  put(block_fd);
+  num[n++] = ',';
+  put(journal_fd);
+  entry.append(std::string_view(num, n));
+  return 0;
 }
 
 void master_release() {
