@@ -1,6 +1,7 @@
 #include "core/function_table.h"
 
 #include "core/master_env.h"
+#include "datetime/datetime.h"
 
 namespace morvik {
 
@@ -24,7 +25,7 @@ const function_entry function_table[] = {
     // {"color", fn_color},
     // {"comm", fn_comm},
     // {"concat", fn_concat},
-    // {"date", fn_date},
+    {"date", fn_date},
     // {"delay", fn_delay},
     // {"diff", fn_diff},
     // {"dir", fn_dir},
@@ -94,7 +95,7 @@ const function_entry function_table[] = {
     // {"sqrt", fn_sqrt},
     // {"sub", fn_sub},
     {"tenv", fn_tenv},
-    // {"time", fn_time},
+    {"time", fn_time},
     // {"total", fn_total},
     {"trans", fn_trans},
     // {"used", fn_used},
