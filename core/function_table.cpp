@@ -2,6 +2,7 @@
 
 #include "core/master_env.h"
 #include "datetime/datetime.h"
+#include "system/system.h"
 
 namespace morvik {
 
@@ -31,7 +32,7 @@ const function_entry function_table[] = {
     // {"dir", fn_dir},
     // {"div", fn_div},
     // {"drive", fn_drive},
-    // {"echo", fn_echo},
+    {"echo", fn_echo},
     {"env", fn_env},
     // {"eq", fn_eq},
     // {"eqs", fn_eqs},
@@ -49,14 +50,14 @@ const function_entry function_table[] = {
     // {"gts", fn_gts},
     // {"help", fn_help},
     // {"hex", fn_hex},
-    // {"if", fn_if},
+    {"if", fn_if},
     // {"info", fn_info},
     // {"label", fn_label},
     // {"le", fn_le},
     // {"left", fn_left},
     // {"len", fn_len},
     // {"les", fn_les},
-    // {"level", fn_level},
+    {"level", fn_level},
     // {"line", fn_line},
     // {"lines", fn_lines},
     // {"lt", fn_lt},
@@ -84,7 +85,7 @@ const function_entry function_table[] = {
     // {"pos", fn_pos},
     // {"pow", fn_pow},
     // {"prn", fn_prn},
-    // {"rand", fn_rand},
+    {"rand", fn_rand},
     // {"read", fn_read},
     // {"replace", fn_replace},
     // {"right", fn_right},
@@ -101,7 +102,7 @@ const function_entry function_table[] = {
     // {"used", fn_used},
     // {"up", fn_up},
     // {"xor", fn_xor},
-    // {"ver", fn_ver},
+    {"ver", fn_ver},
     // {"wild", fn_wild},
     // {"word", fn_word},
     // {"write", fn_write},

@@ -1,0 +1,14 @@
+// System queries and program execution.
+#pragma once
+
+#include "core/handler.h"
+
+namespace morvik {
+
+status fn_ver(text& args);
+status fn_rand(text& args);
+status fn_if(text& args);
+status fn_echo(text& args);
+status fn_level(text& args);
+
+}  // namespace morvik
