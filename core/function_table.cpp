@@ -2,6 +2,7 @@
 
 #include "core/master_env.h"
 #include "datetime/datetime.h"
+#include "fidonet/fidonet.h"
 #include "system/system.h"
 
 namespace morvik {
@@ -73,15 +74,15 @@ const function_entry function_table[] = {
     // {"ne", fn_ne},
     // {"neg", fn_neg},
     // {"nes", fn_nes},
-    // {"net", fn_net},
-    // {"node", fn_node},
+    {"net", fn_net},
+    {"node", fn_node},
     // {"not", fn_not},
     // {"num", fn_num},
     // {"number", fn_number},
     // {"oct", fn_oct},
     // {"or", fn_or},
     // {"path", fn_path},
-    // {"point", fn_point},
+    {"point", fn_point},
     // {"pos", fn_pos},
     // {"pow", fn_pow},
     // {"prn", fn_prn},
@@ -106,7 +107,7 @@ const function_entry function_table[] = {
     // {"wild", fn_wild},
     // {"word", fn_word},
     // {"write", fn_write},
-    // {"zone", fn_zone},
+    {"zone", fn_zone},
 };
 const std::size_t function_count = sizeof function_table / sizeof function_table[0];
 
