@@ -11,9 +11,19 @@ namespace {
 
 void bell() { con_write(con_stream::err, "\a"); }
 
-// Takes `count` echoed characters off the screen again.
+// Takes `count` echoed characters off the screen again, in one write.
 void rub_out(std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) con_write(con_stream::err, "\b \b");
+  char erase[3 * 64];
+  while (count > 0) {
+    std::size_t k = 0;
+    for (; k < 64 && k < count; ++k) {
+      erase[3 * k] = '\b';
+      erase[3 * k + 1] = ' ';
+      erase[3 * k + 2] = '\b';
+    }
+    con_write(con_stream::err, std::string_view(erase, 3 * k));
+    count -= k;
+  }
 }
 
 // The characters a line may hold: the printable ASCII range and every byte
