@@ -87,6 +87,7 @@ TEST(Arithmetic, Results) {
       {"div(1e-45,1e38)", "1.4013e-083", none, ok},  // the smallest float, divided
       {"add(1e-50,1)", "1", none, ok},               // below the float range it is 0
       {"add(3.4e38,3.4e38)", "6.8e+038", none, ok},
+      {"abs(-3.40282356e38)", "3.40282e+038", none, ok},  // still rounds to the largest float
   };
   check_rows(rows);
 }
@@ -109,6 +110,7 @@ TEST(Arithmetic, Failures) {
       {"div(x,0)", none, "div(x,0): invalid arguments\n", failed},
       // An operand beyond the single-precision range is not an operand.
       {"add(1e39,1)", none, "add(1e39,1): invalid arguments\n", failed},
+      {"abs(3.40282357e38)", none, "abs(3.40282357e38): invalid arguments\n", failed},
       {"add(1,-3.5e38)", none, "add(1,-3.5e38): invalid arguments\n", failed},
       {"eq(1e400,1e400)", none, "eq(1e400,1e400): invalid arguments\n", failed},
       {"abs(-1e39)", none, "abs(-1e39): invalid arguments\n", failed},
