@@ -1,5 +1,6 @@
 #include "core/function_table.h"
 
+#include "core/batch.h"
 #include "core/master_env.h"
 #include "datetime/datetime.h"
 #include "fidonet/fidonet.h"
@@ -21,7 +22,7 @@ const function_entry function_table[] = {
     {"and", fn_and},
     {"asc", fn_asc},
     // {"attr", fn_attr},
-    // {"batch", fn_batch},
+    {"batch", fn_batch},
     {"bin", fn_bin},
     // {"byte", fn_byte},
     {"char", fn_char},
