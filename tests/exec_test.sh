@@ -22,6 +22,7 @@ export MORVIK_DRIVE_D=$TMP
 new_block 4096
 value() { block_entries | sed -n "s/^$1=//p"; }
 run 'R=exec(args  a   b)';  expect "exit code" "$(value R)" 7; expect "words" "$out" "2:a:b:"
+run 'R=exec(args a b c d e f g h i j k l m n o p q r s t)'; expect "more than 14 words" "$out" "20:a:b:c"
 run 'R=exec(prog)';         expect ".com first" "$out" "com"
 run 'R=exec(prog.exe)';     expect "given extension" "$out" "exe"
 run 'R=exec(D:\SUB\LOCAL x)'; expect "DOS path" "$out" "1:x::"; expect "DOS path code" "$(value R)" 7
