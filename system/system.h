@@ -1,4 +1,5 @@
-// System queries and program execution.
+// System queries and program execution; devices, delay and sound; help
+// and banner.
 #pragma once
 
 #include "core/handler.h"
@@ -10,5 +11,14 @@ status fn_rand(text& args);
 status fn_if(text& args);
 status fn_echo(text& args);
 status fn_level(text& args);
+
+status fn_prn(text& args);
+status fn_comm(text& args);
+status fn_color(text& args);
+status fn_delay(text& args);
+status fn_sound(text& args);
+
+status fn_help(text& args);
+status fn_info(text& args);
 
 }  // namespace morvik
