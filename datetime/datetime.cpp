@@ -34,7 +34,7 @@ void put_number(unsigned v, int places, pad flag) {
 }  // namespace
 
 status format_picture(std::string_view picture) {
-  const dos_datetime now = dos_local_now();
+  const clock_reading now = dos_local_now();
   result_buf.clear();
   pad flag = pad::none;
   const bool twelve = twelve_hour_mode(picture);

@@ -11,17 +11,17 @@ namespace morvik {
 namespace {
 
 // second, minute, hour, day, month (0-11), years since 1900, weekday, yearday (0-365)
-constexpr dos_datetime xmas_1991 = {9, 5, 14, 25, 11, 91, 3, 358};  // Wednesday 25 December 1991 14:05:09
-constexpr dos_datetime jan_1992 = {3, 7, 0, 5, 0, 92, 0, 4};        // Sunday 5 January 1992 00:07:03
-constexpr dos_datetime noon = {0, 0, 12, 5, 0, 92, 0, 4};
-constexpr dos_datetime morning = {0, 30, 9, 5, 0, 92, 0, 4};        // 09:30
-constexpr dos_datetime nine = {0, 0, 9, 5, 0, 92, 0, 4};
-constexpr dos_datetime afternoon = {0, 0, 15, 5, 0, 92, 0, 4};      // 15:00
-constexpr dos_datetime y2000 = {0, 0, 8, 1, 4, 100, 1, 121};         // Monday 1 May 2000
-constexpr dos_datetime new_year_eve = {59, 59, 23, 31, 11, 124, 2, 365};  // leap year 2024
+constexpr clock_reading xmas_1991 = {9, 5, 14, 25, 11, 91, 3, 358};  // Wednesday 25 December 1991 14:05:09
+constexpr clock_reading jan_1992 = {3, 7, 0, 5, 0, 92, 0, 4};        // Sunday 5 January 1992 00:07:03
+constexpr clock_reading noon = {0, 0, 12, 5, 0, 92, 0, 4};
+constexpr clock_reading morning = {0, 30, 9, 5, 0, 92, 0, 4};        // 09:30
+constexpr clock_reading nine = {0, 0, 9, 5, 0, 92, 0, 4};
+constexpr clock_reading afternoon = {0, 0, 15, 5, 0, 92, 0, 4};      // 15:00
+constexpr clock_reading y2000 = {0, 0, 8, 1, 4, 100, 1, 121};         // Monday 1 May 2000
+constexpr clock_reading new_year_eve = {59, 59, 23, 31, 11, 124, 2, 365};  // leap year 2024
 
 struct row {
-  const dos_datetime* at;
+  const clock_reading* at;
   const char* call;
   const char* want;
 };
@@ -71,7 +71,7 @@ TEST(Pictures, Table) {
 
 TEST(Pictures, EveryDayAndMonthShortNameHasThreeLetters) {
   for (int i = 0; i < 12; ++i) {
-    dos_datetime t = jan_1992;
+    clock_reading t = jan_1992;
     t.month = i;
     t.weekday = i % 7;
     dos_pin_clock(&t);

@@ -5,7 +5,7 @@
 
 namespace morvik {
 
-struct dos_datetime {
+struct clock_reading {
   int second;   // 0-59
   int minute;   // 0-59
   int hour;     // 0-23
@@ -17,9 +17,9 @@ struct dos_datetime {
 };
 
 // The current local date and time (or the pinned instant, see below).
-dos_datetime dos_local_now();
+clock_reading dos_local_now();
 
 // Test seam: pin the clock to this reading; nullptr unpins it.
-void dos_pin_clock(const dos_datetime* reading);
+void dos_pin_clock(const clock_reading* reading);
 
 }  // namespace morvik

@@ -6,15 +6,15 @@ namespace morvik {
 
 namespace {
 bool pinned = false;
-dos_datetime pinned_reading;
+clock_reading pinned_reading;
 }  // namespace
 
-void dos_pin_clock(const dos_datetime* reading) {
+void dos_pin_clock(const clock_reading* reading) {
   pinned = reading != nullptr;
   if (pinned) pinned_reading = *reading;
 }
 
-dos_datetime dos_local_now() {
+clock_reading dos_local_now() {
   if (pinned) return pinned_reading;
   std::time_t t = std::time(nullptr);
   std::tm tm{};
