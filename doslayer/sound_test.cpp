@@ -233,7 +233,7 @@ TEST(DosBeep, WavFileIsMadeAfreshByTheFirstTune) {
 std::vector<input_event> read_events(const std::string& path) {
   std::string bytes = read_file(path);
   std::vector<input_event> events(bytes.size() / sizeof(input_event));
-  std::memcpy(events.data(), bytes.data(), events.size() * sizeof(input_event));
+  if (!events.empty()) std::memcpy(events.data(), bytes.data(), events.size() * sizeof(input_event));
   return events;
 }
 

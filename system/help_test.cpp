@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,30 +189,35 @@ std::string source_file(const char* name) {
 TEST(MorvikDoc, DescribesEveryFunctionAndNothingElse) {
   const std::vector<std::string> all(std::begin(all_functions), std::end(all_functions));
 
-  // The list is the function table's, built or not yet built.
+  // The list is the function table's, built or not yet built: every line
+  // {"name", fn_name}, commented out or not.
   std::string table = source_file("core/function_table.cpp");
-  std::regex entry(R"re(\{"([a-z]+)", fn_([a-z]+)\})re");
   std::vector<std::string> listed;
-  for (auto m = std::sregex_iterator(table.begin(), table.end(), entry); m != std::sregex_iterator(); ++m) {
-    EXPECT_EQ((*m)[1], (*m)[2]);
-    listed.push_back((*m)[1]);
+  for (std::size_t at = table.find("{\""); at != std::string::npos; at = table.find("{\"", at + 1)) {
+    std::size_t end = table.find('"', at + 2);
+    std::string name = table.substr(at + 2, end - at - 2);
+    std::string rest = "\", fn_" + name + "}";
+    EXPECT_EQ(table.compare(end, rest.size(), rest), 0) << name;
+    listed.push_back(name);
   }
   EXPECT_EQ(listed, all);
   for (std::size_t i = 0; i < function_count; ++i)
     EXPECT_NE(std::find(all.begin(), all.end(), function_table[i].name), all.end()) << function_table[i].name;
 
-  // The topics of MORVIK.DOC, by the rule help reads them with.
+  // The topics of MORVIK.DOC, by the rule help reads them with: one to
+  // eleven lower-case letters at the start of a line, then "(".
   std::string docfile = source_file("MORVIK.DOC");
   ASSERT_FALSE(docfile.empty());
   std::vector<std::string> topics;
   std::size_t at = 0;
-  std::regex topic(R"(^([a-z]{1,11})\()");
   while (at < docfile.size()) {
     std::size_t end = docfile.find('\n', at);
     std::string line = docfile.substr(at, end == std::string::npos ? std::string::npos : end - at);
     EXPECT_LE(line.size(), 79u) << line;  // no line comes in pieces
-    std::smatch m;
-    if (std::regex_search(line, m, topic)) topics.push_back(m[1]);
+    std::size_t letters = 0;
+    while (letters < line.size() && line[letters] >= 'a' && line[letters] <= 'z') ++letters;
+    if (letters >= 1 && letters <= 11 && letters < line.size() && line[letters] == '(')
+      topics.push_back(line.substr(0, letters));
     at = end == std::string::npos ? docfile.size() : end + 1;
   }
   std::vector<std::string> sorted_topics = topics, sorted_all = all;
