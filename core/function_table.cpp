@@ -1,5 +1,6 @@
 #include "core/function_table.h"
 
+#include "core/batch.h"
 #include "core/master_env.h"
 #include "datetime/datetime.h"
 #include "fidonet/fidonet.h"
@@ -11,6 +12,21 @@ namespace morvik {
 
 text result_buf;
 
+// Handlers whose job is an effect outside the program (keyboard, programs,
+// the end of the process, scripts, files written, waiting). The fuzzing
+// build replaces them by an inert stand-in.
+#ifdef MORVIK_FUZZ
+namespace {
+status fn_inert(text&) {
+  result_buf.clear();
+  return ok;
+}
+}  // namespace
+#define EFFECT(handler) fn_inert
+#else
+#define EFFECT(handler) handler
+#endif
+
 // Lookup order. Each folder's header declares its handlers; this is the one
 // place where they are registered. A line that is commented out names a
 // function that is not built yet.
@@ -21,16 +37,16 @@ const function_entry function_table[] = {
     {"and", fn_and},
     {"asc", fn_asc},
     // {"attr", fn_attr},
-    // {"batch", fn_batch},
+    {"batch", EFFECT(fn_batch)},
     {"bin", fn_bin},
     // {"byte", fn_byte},
-    {"char", fn_char},
+    {"char", EFFECT(fn_char)},
     {"chr", fn_chr},
     {"color", fn_color},
     {"comm", fn_comm},
     {"concat", fn_concat},
     {"date", fn_date},
-    {"delay", fn_delay},
+    {"delay", EFFECT(fn_delay)},
     // {"diff", fn_diff},
     // {"dir", fn_dir},
     {"div", fn_div},
@@ -39,13 +55,13 @@ const function_entry function_table[] = {
     {"env", fn_env},
     {"eq", fn_eq},
     {"eqs", fn_eqs},
-    // {"exec", fn_exec},
+    {"exec", EFFECT(fn_exec)},
     // {"exist", fn_exist},
     // {"expand", fn_expand},
     // {"ext", fn_ext},
     // {"fdate", fn_fdate},
     // {"file", fn_file},
-    // {"free", fn_free},
+    {"free", fn_free},
     // {"full", fn_full},
     {"ge", fn_ge},
     {"ges", fn_ges},
@@ -60,7 +76,7 @@ const function_entry function_table[] = {
     {"left", fn_left},
     {"len", fn_len},
     {"les", fn_les},
-    {"level", fn_level},
+    {"level", EFFECT(fn_level)},
     // {"line", fn_line},
     // {"lines", fn_lines},
     {"lt", fn_lt},
@@ -93,22 +109,22 @@ const function_entry function_table[] = {
     {"replace", fn_replace},
     {"right", fn_right},
     // {"size", fn_size},
-    {"sound", fn_sound},
-    {"string", fn_string},
+    {"sound", EFFECT(fn_sound)},
+    {"string", EFFECT(fn_string)},
     {"sqr", fn_sqr},
     {"sqrt", fn_sqrt},
     {"sub", fn_sub},
     {"tenv", fn_tenv},
     {"time", fn_time},
-    // {"total", fn_total},
+    {"total", fn_total},
     {"trans", fn_trans},
-    // {"used", fn_used},
+    {"used", fn_used},
     {"up", fn_up},
     {"xor", fn_xor},
     {"ver", fn_ver},
     // {"wild", fn_wild},
     // {"word", fn_word},
-    // {"write", fn_write},
+    // {"write", EFFECT(fn_write)},
     {"zone", fn_zone},
 };
 const std::size_t function_count = sizeof function_table / sizeof function_table[0];

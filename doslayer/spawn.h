@@ -14,7 +14,8 @@ enum class spawn_error { none, not_found, not_executable, no_memory, other };
 // or 256 plus the signal number when a signal ended the child.
 spawn_error dos_spawn(const char* path, char* const* argv, char* const* envp, std::uint32_t& result);
 
-// Whether a host path names something that exists (a candidate of the search).
-bool dos_host_exists(const char* path);
+// Whether a host path names something other than a directory (a candidate
+// of the search in PATH).
+bool dos_host_program_exists(const char* path);
 
 }  // namespace morvik

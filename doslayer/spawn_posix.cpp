@@ -56,9 +56,9 @@ spawn_error dos_spawn(const char* path, char* const* argv, char* const* envp, st
   return outcome;
 }
 
-bool dos_host_exists(const char* path) {
+bool dos_host_program_exists(const char* path) {
   struct stat st {};
-  return ::stat(path, &st) == 0;
+  return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace morvik

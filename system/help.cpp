@@ -1,7 +1,7 @@
 // The help text and the banner.
 #include "core/scan.h"
 #include "doslayer/console.h"
-#include "doslayer/textfile.h"
+#include "doslayer/files.h"
 #include "system/system.h"
 
 namespace morvik {
@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view version_text = "V2.5";
 constexpr std::string_view help_file_name = "MORVIK.DOC";
 
-text_file help_file;
+dos_file help_file;
 text help_line;
 text help_topic;
 
@@ -60,7 +60,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 void list_topics() {
   put("\nHelp is available for the following functions:\n\n");
   unsigned count = 0;
-  while (text_file_read_line(help_file, help_line)) {
+  while (dos_read_line(help_file, help_line) == 0) {
     if (!is_topic_line(help_line, help_topic)) continue;
     put(help_topic.view());
     for (std::size_t i = help_topic.size(); i < 11; ++i) put(" ");
@@ -74,12 +74,12 @@ void list_topics() {
 // one. False when the file has no such topic.
 bool show_topic(std::string_view wanted) {
   for (;;) {
-    if (!text_file_read_line(help_file, help_line)) return false;
+    if (dos_read_line(help_file, help_line) != 0) return false;
     if (is_topic_line(help_line, help_topic) && same_ignoring_case(wanted, help_topic.view())) break;
   }
   put("\n");
   put(help_line.view());
-  while (text_file_read_line(help_file, help_line) && !is_blank_line(help_line)) put(help_line.view());
+  while (dos_read_line(help_file, help_line) == 0 && !is_blank_line(help_line)) put(help_line.view());
   put_done();
   return true;
 }
@@ -96,7 +96,7 @@ status fn_info(text&) {
 
 status fn_help(text& args) {
   result_buf.clear();
-  if (!text_file_open(help_file_name, help_file)) {
+  if (dos_open(help_file_name, dos_mode::read_text, help_file) != 0) {
     report(help_file_name, " not found\n");
     return failed;
   }
@@ -106,7 +106,7 @@ status fn_help(text& args) {
   } else {
     found = show_topic(args.view());
   }
-  text_file_close(help_file);
+  dos_close(help_file);
   if (!found) return fail_reason("help", args.view(), "topic not found");
   return ok;
 }

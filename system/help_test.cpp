@@ -11,6 +11,7 @@
 
 #include "core/function_table.h"
 #include "core/test_support.h"
+#include "doslayer/drives.h"
 #include "system/system.h"
 
 namespace morvik {
@@ -26,11 +27,16 @@ class Help : public ::testing::Test {
     old_ = fs::current_path();
     dir_ = fs::temp_directory_path() / ("morvik_help_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    fs::current_path(dir_);
+    change_directory(dir_);
   }
   void TearDown() override {
-    fs::current_path(old_);
+    change_directory(old_);
     fs::remove_all(dir_);
+  }
+  // The DOS layer takes its current directory from the host's.
+  static void change_directory(const fs::path& to) {
+    fs::current_path(to);
+    dos_drives_reset();
   }
   static void doc(const std::string& contents) { std::ofstream("MORVIK.DOC", std::ios::binary) << contents; }
 
@@ -152,10 +158,13 @@ TEST_F(Help, NeedsTheFileInTheCurrentDirectory) {
   EXPECT_EQ(evaluate("help(add)").err, "MORVIK.DOC not found\n");
   fs::create_directory("sub");
   doc(entries(1));
-  fs::current_path("sub");
+  change_directory("sub");
   EXPECT_EQ(evaluate("help()").err, "MORVIK.DOC not found\n");
-  fs::current_path("..");
+  change_directory("..");
   EXPECT_EQ(evaluate("help()").status, 0);
+  // A DOS name: the host file may be written in any case.
+  fs::rename("MORVIK.DOC", "morvik.doc");
+  EXPECT_EQ(evaluate("help(topa)").err, "\ntopa(x)\n    about topa\n");
 }
 
 TEST(Info, ShowsTheBannerAndGivesTheVersion) {
@@ -190,14 +199,14 @@ TEST(MorvikDoc, DescribesEveryFunctionAndNothingElse) {
   const std::vector<std::string> all(std::begin(all_functions), std::end(all_functions));
 
   // The list is the function table's, built or not yet built: every line
-  // {"name", fn_name}, commented out or not.
+  // {"name", fn_name} or {"name", EFFECT(fn_name)}, commented out or not.
   std::string table = source_file("core/function_table.cpp");
   std::vector<std::string> listed;
   for (std::size_t at = table.find("{\""); at != std::string::npos; at = table.find("{\"", at + 1)) {
     std::size_t end = table.find('"', at + 2);
     std::string name = table.substr(at + 2, end - at - 2);
-    std::string rest = "\", fn_" + name + "}";
-    EXPECT_EQ(table.compare(end, rest.size(), rest), 0) << name;
+    std::string plain = "\", fn_" + name + "}", effect = "\", EFFECT(fn_" + name + ")}";
+    EXPECT_TRUE(table.compare(end, plain.size(), plain) == 0 || table.compare(end, effect.size(), effect) == 0) << name;
     listed.push_back(name);
   }
   EXPECT_EQ(listed, all);

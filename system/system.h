@@ -11,6 +11,10 @@ status fn_rand(text& args);
 status fn_if(text& args);
 status fn_echo(text& args);
 status fn_level(text& args);
+status fn_exec(text& args);
+status fn_free(text& args);
+status fn_used(text& args);
+status fn_total(text& args);
 
 status fn_prn(text& args);
 status fn_comm(text& args);

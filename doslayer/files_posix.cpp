@@ -1,0 +1,462 @@
+// Files by DOS name on a POSIX host: buffered streams with DOS text mode,
+// the file-status query, attributes and the directory probe.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "doslayer/files.h"
+#include "doslayer/hostfs_posix.h"
+
+namespace morvik {
+
+namespace hostfs {
+
+std::string_view last_host_name(std::string_view path) {
+  std::size_t s = path.rfind('/');
+  return s == std::string_view::npos ? path : path.substr(s + 1);
+}
+
+dos_datetime local_datetime(const timespec& t) {
+  // The offset from UTC is the same all through a quarter of an hour (zones
+  // change it only at such instants), so one host conversion serves a run of
+  // entries written close together.
+  static std::int64_t last_bucket = INT64_MIN;
+  static long last_offset = 0;
+  std::int64_t s = t.tv_sec;
+  std::int64_t bucket = s >= 0 ? s / 900 : -((-s + 899) / 900);
+  if (bucket != last_bucket) {
+    time_t tt = static_cast<time_t>(s);
+    struct tm tm;
+    if (localtime_r(&tt, &tm) == nullptr) return dos_datetime{};
+    last_offset = tm.tm_gmtoff;
+    last_bucket = bucket;
+  }
+  return dos_datetime_from_local(s + last_offset);
+}
+
+entry_facts facts_of(const struct stat& st, bool hidden) {
+  entry_facts f;
+  if (S_ISDIR(st.st_mode)) {
+    f.attributes = dos_attr_directory;
+  } else if (S_ISREG(st.st_mode)) {
+    f.attributes = dos_attr_archive;
+    f.size = static_cast<std::uint64_t>(st.st_size);
+  } else {
+    f.attributes = dos_attr_system;
+  }
+  if ((st.st_mode & S_IWUSR) == 0) f.attributes |= dos_attr_readonly;
+  if (hidden) f.attributes |= dos_attr_hidden;
+  f.written = local_datetime(st.st_mtim);
+  return f;
+}
+
+}  // namespace hostfs
+
+namespace {
+
+constexpr int max_files = 8;
+constexpr std::size_t buffer_size = 1 << 16;
+
+struct file_slot {
+  bool used;
+  bool eof;          // nothing more will come from the file (its end, a read error or a Ctrl-Z)
+  bool write_error;
+  dos_mode mode;
+  int fd;
+  std::size_t pos, end;  // unread bytes: buffers[slot][pos, end)
+};
+file_slot slots[max_files];
+unsigned char buffers[max_files][buffer_size];
+
+file_slot* slot_of(dos_file f) {
+  if (f.slot < 0 || f.slot >= max_files || !slots[f.slot].used) return nullptr;
+  return &slots[f.slot];
+}
+
+unsigned char* buffer_of(const file_slot* s) { return buffers[s - slots]; }
+
+// Reads more behind what is left unread. True when bytes were added.
+bool refill(file_slot& s) {
+  if (s.eof) return false;
+  unsigned char* b = buffer_of(&s);
+  std::size_t keep = s.end - s.pos;
+  if (keep > 0 && s.pos > 0) std::memmove(b, b + s.pos, keep);
+  s.pos = 0;
+  s.end = keep;
+  ssize_t r;
+  do r = ::read(s.fd, b + s.end, buffer_size - s.end);
+  while (r < 0 && errno == EINTR);
+  if (r <= 0) {
+    s.eof = true;
+    return false;
+  }
+  auto got = static_cast<std::size_t>(r);
+  if (s.mode == dos_mode::read_text) {
+    if (const void* z = std::memchr(b + s.end, 0x1A, got); z != nullptr) {
+      got = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - (b + s.end));
+      s.eof = true;
+    }
+  }
+  s.end += got;
+  return got > 0;
+}
+
+// One character of the stream (text mode: CR LF read as LF), or -1.
+int next_char(file_slot& s) {
+  unsigned char* b = buffer_of(&s);
+  for (;;) {
+    if (s.pos == s.end) {
+      if (!refill(s)) return -1;
+      continue;
+    }
+    unsigned char c = b[s.pos];
+    if (c != '\r' || s.mode != dos_mode::read_text) {
+      ++s.pos;
+      return c;
+    }
+    if (s.pos + 1 < s.end) {
+      ++s.pos;
+      if (b[s.pos] == '\n') {
+        ++s.pos;
+        return '\n';
+      }
+      return '\r';
+    }
+    if (s.eof) {
+      ++s.pos;
+      return '\r';
+    }
+    refill(s);  // the CR waits for what follows it
+  }
+}
+
+bool write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+std::uint16_t error_of_errno(int e) {
+  switch (e) {
+    case ENOENT: return dos_err_file_not_found;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dos_err_path_not_found;
+    case EMFILE: case ENFILE: return dos_err_too_many_open;
+    default: return dos_err_access_denied;
+  }
+}
+
+bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+bool hidden_host_name(std::string_view path) {
+  std::string_view n = hostfs::last_host_name(path);
+  return !n.empty() && n[0] == '.';
+}
+
+// The entry that DOS's search would find for a name without wildcards
+// (attribute mask 37h: every kind).
+bool find_entry(std::string_view name, hostfs::entry_facts& facts) {
+  std::size_t k = name.find_last_of("\\/");
+  std::string_view dir, last;
+  if (k != std::string_view::npos) {
+    dir = name.substr(0, k + 1);
+    last = name.substr(k + 1);
+  } else if (name.size() >= 2 && name[1] == ':') {
+    dir = name.substr(0, 2);
+    last = name.substr(2);
+  } else {
+    last = name;
+  }
+  if (last.empty()) return false;
+  hostfs::resolved r;
+  struct stat st;
+  if (last == "." || last == "..") {
+    // Every directory but a root holds these two entries, dated as itself.
+    if (hostfs::resolve(dir, r) != 0 || r.at_root() || stat(r.c_path(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    facts = hostfs::facts_of(st, false);
+    facts.attributes = dos_attr_directory;
+    return true;
+  }
+  if (hostfs::resolve(name, r) != 0) return false;
+  if (stat(r.c_path(), &st) != 0 && lstat(r.c_path(), &st) != 0) return false;
+  facts = hostfs::facts_of(st, hidden_host_name(r.path.view()));
+  return true;
+}
+
+}  // namespace
+
+std::uint16_t dos_open(std::string_view name, dos_mode mode, dos_file& f) {
+  f.slot = -1;
+  hostfs::resolved r;
+  std::uint16_t st = hostfs::resolve(name, r);
+  bool create = false;
+  if (mode == dos_mode::append_text && st == dos_err_file_not_found) {
+    if (!r.creatable) return dos_err_path_not_found;
+    create = true;
+  } else if (st != 0) {
+    return st;
+  }
+  int slot = 0;
+  while (slot < max_files && slots[slot].used) ++slot;
+  if (slot == max_files) return dos_err_too_many_open;
+  int flags = mode == dos_mode::append_text ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY;
+  int fd = ::open(r.c_path(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return error_of_errno(errno);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return dos_err_access_denied;
+  }
+  if (create) hostfs::forget_listings();
+  slots[slot] = file_slot{true, false, false, mode, fd, 0, 0};
+  f.slot = slot;
+  return 0;
+}
+
+std::uint16_t dos_close(dos_file& f) {
+  file_slot* s = slot_of(f);
+  f.slot = -1;
+  if (s == nullptr) return 0;
+  bool bad = s->write_error;
+  if (::close(s->fd) != 0 && s->mode == dos_mode::append_text) bad = true;
+  s->used = false;
+  return bad ? dos_err_write_fault : 0;
+}
+
+int dos_fgets(dos_file f, char* dst, int n) {
+  file_slot* s = slot_of(f);
+  if (s == nullptr || n < 1 || s->mode == dos_mode::append_text) return -1;
+  const bool text = s->mode == dos_mode::read_text;
+  unsigned char* b = buffer_of(s);
+  const auto want = static_cast<std::size_t>(n - 1);
+  std::size_t got = 0;
+  while (got < want) {
+    if (s->pos == s->end) {
+      if (!refill(*s)) break;
+      continue;
+    }
+    unsigned char* p = b + s->pos;
+    std::size_t avail = s->end - s->pos;
+    std::size_t room = want - got;
+    if (!text) {
+      std::size_t w = avail < room ? avail : room;
+      const void* q = std::memchr(p, '\n', w);
+      std::size_t take = q != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p) + 1 : w;
+      std::memcpy(dst + got, p, take);
+      got += take;
+      s->pos += take;
+      if (q != nullptr) break;
+      continue;
+    }
+    // Text mode: a CR right before the LF is dropped, so the window that can
+    // still end this piece is one byte longer than the room.
+    std::size_t w = avail < room + 1 ? avail : room + 1;
+    if (const void* q = std::memchr(p, '\n', w); q != nullptr) {
+      auto i = static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p);
+      if (i > 0 && p[i - 1] == '\r') {
+        std::memcpy(dst + got, p, i - 1);
+        dst[got + i - 1] = '\n';
+        got += i;
+        s->pos += i + 1;
+      } else {
+        std::size_t take = i + 1 <= room ? i + 1 : room;
+        std::memcpy(dst + got, p, take);
+        got += take;
+        s->pos += take;
+      }
+      break;
+    }
+    if (w == room + 1) {  // the piece is full before any LF
+      std::memcpy(dst + got, p, room);
+      got += room;
+      s->pos += room;
+      break;
+    }
+    std::size_t take = avail;
+    if (p[avail - 1] == '\r' && !s->eof) --take;  // it may stand before a LF still unread
+    std::memcpy(dst + got, p, take);
+    got += take;
+    s->pos += take;
+    if (take < avail) refill(*s);
+  }
+  dst[got] = '\0';
+  if (got == 0 && want > 0) return -1;
+  return static_cast<int>(got);
+}
+
+int dos_read_line(dos_file f, text_base& line, std::size_t n) {
+  std::size_t most = line.capacity() + 1;
+  if (n == 0 || n > most) n = most;
+  int got = dos_fgets(f, line.data(), static_cast<int>(n));
+  if (got < 0) {
+    line.clear();
+    return -1;
+  }
+  line.resync();
+  return 0;
+}
+
+std::uint16_t dos_count_lines(dos_file f, int n, std::uint64_t& count) {
+  count = 0;
+  file_slot* s = slot_of(f);
+  if (s == nullptr || s->mode == dos_mode::append_text) return dos_err_invalid_handle;
+  if (n < 2) return dos_err_invalid_parameter;
+  const auto m = static_cast<std::uint64_t>(n - 1);
+  const bool text = s->mode == dos_mode::read_text;
+  unsigned char* b = buffer_of(s);
+  std::uint64_t cur = 0;  // characters of the line read so far
+  bool prev_cr = false;   // the last byte of the previous chunk was a CR
+  for (;;) {
+    if (s->pos == s->end && !refill(*s)) break;
+    const unsigned char* p = b + s->pos;
+    std::size_t avail = s->end - s->pos;
+    std::size_t start = 0;
+    while (const void* q = std::memchr(p + start, '\n', avail - start)) {
+      auto i = static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p);
+      std::uint64_t seg = i - start + 1;
+      if (text && (i > start ? p[i - 1] == '\r' : prev_cr)) --seg;
+      count += (cur + seg + m - 1) / m;
+      cur = 0;
+      prev_cr = false;
+      start = i + 1;
+    }
+    if (start < avail) {
+      cur += avail - start;
+      prev_cr = p[avail - 1] == '\r';
+    }
+    s->pos = s->end;
+  }
+  if (cur > 0) count += (cur + m - 1) / m;
+  return 0;
+}
+
+std::size_t dos_read(dos_file f, void* buf, std::size_t n) {
+  file_slot* s = slot_of(f);
+  if (s == nullptr || s->mode == dos_mode::append_text) return 0;
+  auto* out = static_cast<unsigned char*>(buf);
+  std::size_t got = 0;
+  if (s->mode == dos_mode::read_binary) {
+    while (got < n) {
+      if (s->pos == s->end && !refill(*s)) break;
+      std::size_t take = s->end - s->pos;
+      if (take > n - got) take = n - got;
+      std::memcpy(out + got, buffer_of(s) + s->pos, take);
+      s->pos += take;
+      got += take;
+    }
+    return got;
+  }
+  while (got < n) {
+    int c = next_char(*s);
+    if (c < 0) break;
+    out[got++] = static_cast<unsigned char>(c);
+  }
+  return got;
+}
+
+std::uint16_t dos_seek(dos_file f, std::uint32_t offset) {
+  file_slot* s = slot_of(f);
+  if (s == nullptr) return dos_err_invalid_handle;
+  if (offset >= 0x80000000u) return dos_err_seek;
+  if (lseek(s->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return dos_err_seek;
+  s->pos = s->end = 0;
+  s->eof = false;
+  return 0;
+}
+
+std::uint16_t dos_file_size(dos_file f, std::uint64_t& size) {
+  file_slot* s = slot_of(f);
+  struct stat st;
+  if (s == nullptr || fstat(s->fd, &st) != 0) return dos_err_invalid_handle;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+std::uint16_t dos_write_text(dos_file f, std::string_view text) {
+  file_slot* s = slot_of(f);
+  if (s == nullptr || s->mode != dos_mode::append_text) return dos_err_invalid_handle;
+  char chunk[1024];
+  std::size_t n = 0;
+  bool ok = true;
+  for (char c : text) {
+    if (n + 2 > sizeof chunk) {
+      ok = write_all(s->fd, chunk, n) && ok;
+      n = 0;
+    }
+    if (c == '\n') chunk[n++] = '\r';
+    chunk[n++] = c;
+  }
+  if (n > 0) ok = write_all(s->fd, chunk, n) && ok;
+  if (!ok) {
+    s->write_error = true;
+    return dos_err_write_fault;
+  }
+  return 0;
+}
+
+std::uint16_t dos_file_status(std::string_view name, dos_file_info& info) {
+  if (std::size_t nul = name.find('\0'); nul != std::string_view::npos) name = name.substr(0, nul);
+  if (has_wildcard(name)) return dos_err_file_not_found;
+  hostfs::entry_facts facts;
+  if (find_entry(name, facts)) {
+    info.size = facts.size;
+    info.written = facts.written;
+    info.attributes = facts.attributes;
+    return 0;
+  }
+  if (name.find_first_of("./\\") != std::string_view::npos && dos_probe_directory(name) == 0) {
+    info.size = 0;
+    info.written = dos_datetime{};
+    info.attributes = dos_attr_directory;
+    return 0;
+  }
+  hostfs::resolved r;
+  std::uint16_t st = hostfs::resolve(name, r);
+  return st != 0 ? st : dos_err_file_not_found;
+}
+
+std::uint16_t dos_get_attributes(std::string_view name, std::uint8_t& attributes) {
+  hostfs::resolved r;
+  if (name.empty() || name[0] == '\0') return dos_err_file_not_found;
+  std::uint16_t status = hostfs::resolve(name, r);
+  if (status != 0) return status;
+  struct stat st;
+  if (stat(r.c_path(), &st) != 0 && lstat(r.c_path(), &st) != 0) return dos_err_file_not_found;
+  bool hidden = !r.at_root() && hidden_host_name(r.path.view());
+  attributes = hostfs::facts_of(st, hidden).attributes;
+  return 0;
+}
+
+std::uint16_t dos_probe_directory(std::string_view name) {
+  if (name.empty() || name[0] == '\0' || has_wildcard(name)) return dos_err_path_not_found;
+  hostfs::resolved r;
+  std::uint16_t status = hostfs::resolve(name, r);
+  if (status == dos_err_invalid_drive) return status;
+  struct stat st;
+  if (status != 0 || stat(r.c_path(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_err_path_not_found;
+  return 0;
+}
+
+std::uint16_t dos_resolve_exec(std::string_view name, host_path_text& path) {
+  path.clear();
+  hostfs::resolved r;
+  std::uint16_t status = hostfs::resolve(name, r);
+  if (status != 0) return status;
+  struct stat st;
+  if (stat(r.c_path(), &st) != 0) return dos_err_file_not_found;
+  if (S_ISDIR(st.st_mode)) return dos_err_access_denied;
+  path.assign(r.c_path());
+  return 0;
+}
+
+}  // namespace morvik

@@ -1,0 +1,116 @@
+// Inside the POSIX layer only: the drive table, directory listings with their
+// short names, and the one DOS name resolution. Nothing outside doslayer/
+// includes this header; the rest of the program sees DOS names only.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/text.h"
+#include "doslayer/dosname.h"
+#include "doslayer/files.h"
+
+namespace morvik::hostfs {
+
+// ---- drives (drives_posix.cpp) ----
+
+// Whether drive 1..26 is mounted; the drive table is read on first use.
+bool drive_mounted(int drive);
+// The current drive, 1..26.
+int current_drive();
+// The host directory of the drive's root, without a trailing '/' ("" stands
+// for the host's "/").
+std::string_view drive_root(int drive);
+// The drive's current directory below its root, host components joined by
+// '/' ("" at the root).
+std::string_view drive_cwd(int drive);
+
+// The label of the filesystem that holds host directory `dir`, as the
+// system names it in /dev/disk/by-label.
+bool filesystem_label(const char* dir, text_base& out);
+// The same looked up in `by_label` for the filesystem on device `dev` (or,
+// when `source` is given, the device that the link resolves to). For tests.
+bool filesystem_label_in(const char* by_label, dev_t dev, const char* source, text_base& out);
+
+// ---- listings (dirlist_posix.cpp) ----
+
+struct dir_entry {
+  std::uint32_t name_off;  // host name in listing::names, NUL-terminated
+  std::uint16_t name_len;
+  std::uint8_t dtype;      // the host's d_type
+  std::uint8_t dos_len;
+  char dos[dos_name_max];  // DOS name, upper case, NUL-padded
+  std::string_view dos_name() const { return {dos, dos_len}; }
+};
+
+struct listing {
+  host_path_text path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  bool trusted = false;  // may serve a later request without a re-read
+  bool pinned = false;   // held by a running search
+  std::uint64_t used = 0;
+  std::vector<char> names;
+  std::vector<dir_entry> entries;  // in byte order of their DOS names
+  std::string_view host_name(const dir_entry& e) const { return {names.data() + e.name_off, e.name_len}; }
+  // The entry whose DOS name is `dos` (upper case), or nullptr.
+  const dir_entry* find_dos(std::string_view dos) const;
+  // The entry with exactly this host name, or nullptr.
+  const dir_entry* find_host(std::string_view host) const;
+  // The first entry (in host byte order) whose host name equals `name`
+  // without regard to case, or nullptr.
+  const dir_entry* find_host_nocase(std::string_view name) const;
+};
+
+// The listing of host directory `dir` (an absolute path), read afresh unless
+// a trusted copy is cached. nullptr with a DOS error when it cannot be read.
+listing* list_directory(const char* dir, std::uint16_t& error);
+// Keeps a listing from being replaced while a search walks it.
+void pin(listing* l);
+void unpin(listing* l);
+// Forgets every cached listing not pinned (after the layer created a file).
+void forget_listings();
+// Counts directory reads (for tests).
+void count_directory_read();
+
+// ---- resolution (resolve_posix.cpp) ----
+
+struct resolved {
+  host_path_text path;   // the host path ("" stands for "/")
+  int drive = 0;         // 1..26
+  std::size_t root_len = 0;  // length of the drive's root in `path`
+  bool creatable = false;    // status 2: the last component may be created as written
+  bool at_root() const { return path.size() == root_len; }
+  const char* c_path() const { return path.empty() ? "/" : path.c_str(); }
+};
+
+// Resolves a DOS name: drive (or the current one), absolute or relative to
+// the drive's current directory, '\' and '/' alike, "." and ".." (never
+// above the root), each component found without regard to case: the exact
+// host name first (no directory read), then the DOS names of the listing
+// (short names included), then a host name equal without regard to case.
+// Returns 0 (found; `path` exists), 2 (all but the last component found;
+// `path` is where it would be), 3 (a directory on the way is missing) or 15
+// (no such drive). An empty name is the drive's current directory.
+std::uint16_t resolve(std::string_view dos_name, resolved& out);
+
+// ---- host facts (files_posix.cpp) ----
+
+// The DOS view of a stat result: attributes, size, date of last write.
+struct entry_facts {
+  std::uint8_t attributes = 0;
+  std::uint64_t size = 0;
+  dos_datetime written;
+};
+// `hidden`: the host name begins with '.'.
+entry_facts facts_of(const struct stat& st, bool hidden);
+dos_datetime local_datetime(const timespec& t);
+// The host name of the last component of a host path.
+std::string_view last_host_name(std::string_view path);
+
+}  // namespace morvik::hostfs
