@@ -1,4 +1,5 @@
-// System queries and program execution.
+// System queries and program execution; devices, delay and sound; help
+// and banner.
 #pragma once
 
 #include "core/handler.h"
@@ -14,5 +15,14 @@ status fn_exec(text& args);
 status fn_free(text& args);
 status fn_used(text& args);
 status fn_total(text& args);
+
+status fn_prn(text& args);
+status fn_comm(text& args);
+status fn_color(text& args);
+status fn_delay(text& args);
+status fn_sound(text& args);
+
+status fn_help(text& args);
+status fn_info(text& args);
 
 }  // namespace morvik

@@ -1,0 +1,107 @@
+// Printer and serial-port status, colours, delays and tunes.
+#include "core/scan.h"
+#include "doslayer/console.h"
+#include "doslayer/ports.h"
+#include "doslayer/sound.h"
+#include "doslayer/timer.h"
+#include "system/system.h"
+
+namespace morvik {
+
+namespace {
+
+// prn and comm: one algorithm, two kinds of port.
+status port_status(text& args, dos_port kind, const char* fn, const char* missing) {
+  std::uint16_t port = 1;
+  scan<"%u">(args.view(), port);
+  if (port == 0 || !dos_port_exists(kind, port)) return fail_reason(fn, args.view(), missing);
+  result_buf.clear();
+  append_unsigned(result_buf, dos_port_status(kind, port));
+  return ok;
+}
+
+// The tune of sound.
+text tune;
+
+// One note of a tune: a frequency for a number of beats, or a rest when the
+// frequency is 0. Tones take their length in 16 bits, rests in 32.
+void play_note(std::uint16_t frequency, std::uint32_t beats, std::uint16_t unit) {
+  std::uint32_t length = beats * unit;
+  if (frequency != 0) {
+    DosBeep(frequency, static_cast<std::uint16_t>(length));
+  } else {
+    dos_sound_rest(length);
+  }
+}
+
+}  // namespace
+
+status fn_prn(text& args) { return port_status(args, dos_port::printer, "prn", "printer doesn't exist"); }
+
+status fn_comm(text& args) { return port_status(args, dos_port::serial, "comm", "port doesn't exist"); }
+
+status fn_color(text& args) {
+  std::uint16_t attribute = 7;
+  scan<"%u">(args.view(), attribute);
+  unsigned a = attribute & 0xFFu;
+  if (a == 0) return fail_invalid("color", args.view());
+  // ESC [ bright ; blink 3 foreground ; 4 background m
+  bounded_text<32> seq;
+  seq.assign("\x1b[");
+  seq.append((a & 0x08u) != 0 ? "1" : "0");
+  seq.append(";");
+  seq.append((a & 0x80u) != 0 ? "5;" : "");
+  seq.append("3");
+  append_unsigned(seq, a & 0x07u);
+  seq.append(";4");
+  append_unsigned(seq, (a >> 4) & 0x07u);
+  seq.append("m");
+  con_write(con_stream::err, seq.view());
+  result_buf.clear();
+  return ok;
+}
+
+status fn_delay(text& args) {
+  std::uint16_t seconds = 1;
+  scan<"%u">(args.view(), seconds);
+  DosSleep(static_cast<std::uint32_t>(seconds) * 1000u);
+  result_buf.clear();
+  return ok;
+}
+
+// sound(unit,tune): the tune is a list of frequencies in Hz separated by
+// commas, 0 being a rest. A note lasts one unit (100 ms when the unit is 0 or
+// missing) and every comma beyond the one that separates it from the next
+// note adds a unit; behind the last note every comma adds one. Any character
+// other than a digit or a comma is skipped.
+status fn_sound(text& args) {
+  result_buf.clear();
+  tune.clear();
+  std::uint16_t unit = 0;
+  scan<"%u,%[^]">(args.view(), unit, tune);
+  if (unit == 0) unit = 100;
+  dos_sound_start();
+
+  std::uint16_t number = 0;
+  std::uint32_t commas = 0;
+  bool closed = false;
+  for (char c : tune.view()) {
+    if (is_ascii_digit(c)) {
+      if (closed) {
+        play_note(number, commas, unit);
+        number = 0;
+        commas = 0;
+        closed = false;
+      }
+      number = static_cast<std::uint16_t>(number * 10u + static_cast<unsigned>(c - '0'));
+    } else if (c == ',') {
+      ++commas;
+      closed = true;
+    }
+  }
+  play_note(number, commas + 1, unit);
+  result_buf.clear();
+  return ok;
+}
+
+}  // namespace morvik

@@ -1,0 +1,114 @@
+// The help text and the banner.
+#include "core/scan.h"
+#include "doslayer/console.h"
+#include "doslayer/files.h"
+#include "system/system.h"
+
+namespace morvik {
+
+namespace {
+
+constexpr std::string_view version_text = "V2.5";
+constexpr std::string_view help_file_name = "MORVIK.DOC";
+
+dos_file help_file;
+text help_line;
+text help_topic;
+
+// Output of help, written in large pieces.
+bounded_text<4095> help_out;
+
+void put(std::string_view s) {
+  if (help_out.room() < s.size()) {
+    con_write(con_stream::err, help_out.view());
+    help_out.clear();
+  }
+  if (!help_out.append(s)) {  // longer than the whole buffer
+    help_out.clear();
+    con_write(con_stream::err, s);
+  }
+}
+
+void put_done() {
+  con_write(con_stream::err, help_out.view());
+  help_out.clear();
+}
+
+// A topic line begins with a letter, and then with one to eleven lower-case
+// letters directly followed by "(": the letters are the topic's name.
+bool is_topic_line(const text& line, text& name) {
+  if (line.empty() || !is_ascii_letter(line[0])) return false;
+  char after = 0;
+  return scan<"%11[abcdefghijklmnopqrstuvwxyz]%c">(line.view(), name, after) == 2 && after == '(';
+}
+
+// A line of nothing but white space.
+bool is_blank_line(const text& line) {
+  text word;
+  return scan<"%s">(line.view(), word) != 1;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (to_lower_ascii(a[i]) != to_lower_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+// The names of all topics, seven a row.
+void list_topics() {
+  put("\nHelp is available for the following functions:\n\n");
+  unsigned count = 0;
+  while (dos_read_line(help_file, help_line) == 0) {
+    if (!is_topic_line(help_line, help_topic)) continue;
+    put(help_topic.view());
+    for (std::size_t i = help_topic.size(); i < 11; ++i) put(" ");
+    if (++count % 7 == 0) put("\n");
+  }
+  if (count % 7 != 0) put("\n");
+  put_done();
+}
+
+// The entry of one topic: its topic line and the lines up to the next blank
+// one. False when the file has no such topic.
+bool show_topic(std::string_view wanted) {
+  for (;;) {
+    if (dos_read_line(help_file, help_line) != 0) return false;
+    if (is_topic_line(help_line, help_topic) && same_ignoring_case(wanted, help_topic.view())) break;
+  }
+  put("\n");
+  put(help_line.view());
+  while (dos_read_line(help_file, help_line) == 0 && !is_blank_line(help_line)) put(help_line.view());
+  put_done();
+  return true;
+}
+
+}  // namespace
+
+status fn_info(text&) {
+  con_write(con_stream::err, "\nMORVIK - Batch file enhancer ");
+  con_write(con_stream::err, version_text);
+  con_write(con_stream::err, "\n");
+  result_buf.assign(version_text);
+  return ok;
+}
+
+status fn_help(text& args) {
+  result_buf.clear();
+  if (dos_open(help_file_name, dos_mode::read_text, help_file) != 0) {
+    report(help_file_name, " not found\n");
+    return failed;
+  }
+  bool found = true;
+  if (args.empty()) {
+    list_topics();
+  } else {
+    found = show_topic(args.view());
+  }
+  dos_close(help_file);
+  if (!found) return fail_reason("help", args.view(), "topic not found");
+  return ok;
+}
+
+}  // namespace morvik

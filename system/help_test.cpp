@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/function_table.h"
+#include "core/test_support.h"
+#include "doslayer/drives.h"
+#include "system/system.h"
+
+namespace morvik {
+namespace {
+
+using testing::evaluate;
+namespace fs = std::filesystem;
+
+// Every test runs in a directory of its own, which is the current one.
+class Help : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("morvik_help_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    change_directory(dir_);
+  }
+  void TearDown() override {
+    change_directory(old_);
+    fs::remove_all(dir_);
+  }
+  // The DOS layer takes its current directory from the host's.
+  static void change_directory(const fs::path& to) {
+    fs::current_path(to);
+    dos_drives_reset();
+  }
+  static void doc(const std::string& contents) { std::ofstream("MORVIK.DOC", std::ios::binary) << contents; }
+
+  fs::path old_, dir_;
+};
+
+std::string topic_name(int i) {
+  std::string name = "top";
+  name += static_cast<char>('a' + i - 1);
+  return name;
+}
+
+// A file of n entries named topa, topb, ...: "topa(x)" and one line each.
+std::string entries(int n) {
+  std::string s = "Functions\n\n";
+  for (int i = 1; i <= n; ++i) {
+    s += topic_name(i);
+    s += "(x)\n    about ";
+    s += topic_name(i);
+    s += "\n\n";
+  }
+  return s;
+}
+
+std::string row(int first, int count) {
+  std::string s;
+  for (int i = first; i < first + count; ++i) {
+    s += topic_name(i);
+    s.append(11 - topic_name(i).size(), ' ');
+  }
+  s += "\n";
+  return s;
+}
+
+const std::string heading = "\nHelp is available for the following functions:\n\n";
+
+TEST_F(Help, ListsTheTopicsSevenARow) {
+  struct row_case {
+    int topics;
+    std::string listing;
+  };
+  const row_case cases[] = {
+      {0, heading},
+      {3, heading + row(1, 3)},
+      {7, heading + row(1, 7)},
+      {14, heading + row(1, 7) + row(8, 7)},               // no line break after the last full row
+      {15, heading + row(1, 7) + row(8, 7) + row(15, 1)},  // the short row is ended
+  };
+  for (const row_case& c : cases) {
+    doc(entries(c.topics));
+    testing::outcome o = evaluate("help()");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.result, "");
+    EXPECT_EQ(o.err, c.listing) << c.topics;
+  }
+}
+
+TEST_F(Help, OnlyLowerCaseNamesOfUpToElevenLettersAreTopics) {
+  doc("Add(a,b)\n  upper case: no topic\n"
+      "abcdefghijk(x)\n  eleven letters\n"
+      "abcdefghijkl(x)\n  twelve letters: no topic\n"
+      "ab c(x)\n  a blank before the parenthesis\n"
+      " add(a,b)\n  indented\n"
+      "1add(a,b)\n  a digit first\n"
+      "mIxed(x)\n  an upper-case letter inside\n"
+      "x(\n  one letter\n");
+  // Two topics: abcdefghijk fills its eleven columns, x is padded to eleven.
+  EXPECT_EQ(evaluate("help()").err, heading + "abcdefghijk" + "x          \n");
+  EXPECT_EQ(evaluate("help(Add)").status, -1);
+  EXPECT_EQ(evaluate("help(abcdefghijkl)").err, "help(abcdefghijkl): topic not found\n");
+  EXPECT_EQ(evaluate("help(X)").err, "\nx(\n  one letter\n");
+}
+
+TEST_F(Help, ShowsOneEntryUpToTheBlankLine) {
+  doc("MORVIK functions\n\n"
+      "add(a,b)\n    The sum.\n    Example: add(1,2) gives 3.\n \t \n"
+      "sub(a,b)\n    The difference.\n\n"
+      "add(x)\n    A second entry of the same name is never reached.\n\n"
+      "mult(a,b)\r\n    The product.\r\n\r\n"
+      "last(x)\n    The file ends here\n    without a blank line");
+  struct row {
+    const char* call;
+    int status;
+    const char* err;
+  };
+  const row rows[] = {
+      {"help(add)", 0, "\nadd(a,b)\n    The sum.\n    Example: add(1,2) gives 3.\n"},
+      {"help(ADD)", 0, "\nadd(a,b)\n    The sum.\n    Example: add(1,2) gives 3.\n"},
+      {"help(Sub)", 0, "\nsub(a,b)\n    The difference.\n"},
+      {"help(mult)", 0, "\nmult(a,b)\n    The product.\n"},  // text mode: no carriage returns
+      {"help(last)", 0, "\nlast(x)\n    The file ends here\n    without a blank line"},
+      {"help(ad)", -1, "help(ad): topic not found\n"},  // the whole name must match
+      {"help(addx)", -1, "help(addx): topic not found\n"},
+      {"help( add)", -1, "help( add): topic not found\n"},
+      {"help(MORVIK)", -1, "help(MORVIK): topic not found\n"},
+  };
+  for (const row& r : rows) {
+    testing::outcome o = evaluate(r.call);
+    EXPECT_EQ(o.status, r.status) << r.call;
+    EXPECT_EQ(o.err, r.err) << r.call;
+    EXPECT_EQ(o.result, "") << r.call;
+  }
+}
+
+TEST_F(Help, ALongLineComesInPieces) {
+  std::string topic = "long(" + std::string(200, 'x') + ")\n";
+  std::string body = "  " + std::string(300, 'y') + "\n";
+  doc(topic + body + "\nnext(x)\n  n\n");
+  EXPECT_EQ(evaluate("help(long)").err, "\n" + topic + body);
+  // The pieces are lines of their own when topics are looked for.
+  doc("intro " + std::string(125, 'z') + "zap(x)\n\n");
+  EXPECT_EQ(evaluate("help()").err, heading + "zap        \n");
+}
+
+TEST_F(Help, NeedsTheFileInTheCurrentDirectory) {
+  testing::outcome o = evaluate("help()");
+  EXPECT_EQ(o.status, -1);
+  EXPECT_EQ(o.err, "MORVIK.DOC not found\n");
+  EXPECT_EQ(evaluate("help(add)").err, "MORVIK.DOC not found\n");
+  fs::create_directory("sub");
+  doc(entries(1));
+  change_directory("sub");
+  EXPECT_EQ(evaluate("help()").err, "MORVIK.DOC not found\n");
+  change_directory("..");
+  EXPECT_EQ(evaluate("help()").status, 0);
+  // A DOS name: the host file may be written in any case.
+  fs::rename("MORVIK.DOC", "morvik.doc");
+  EXPECT_EQ(evaluate("help(topa)").err, "\ntopa(x)\n    about topa\n");
+}
+
+TEST(Info, ShowsTheBannerAndGivesTheVersion) {
+  for (const char* call : {"info()", "info(anything, at all)"}) {
+    testing::outcome o = evaluate(call);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.result, "V2.5");
+    EXPECT_EQ(o.err, "\nMORVIK - Batch file enhancer V2.5\n");
+  }
+}
+
+// All the functions of the program, in lookup order.
+const char* const all_functions[95] = {
+    "abs",    "add",    "alpha",  "and",    "asc",     "attr",  "batch", "bin",    "byte",  "char",
+    "chr",    "color",  "comm",   "concat", "date",    "delay", "diff",  "dir",    "div",   "drive",
+    "echo",   "env",    "eq",     "eqs",    "exec",    "exist", "expand", "ext",   "fdate", "file",
+    "free",   "full",   "ge",     "ges",    "gt",      "gts",   "help",  "hex",    "if",    "info",
+    "label",  "le",     "left",   "len",    "les",     "level", "line",  "lines",  "lt",    "lts",
+    "long",   "lookup", "low",    "matches", "mid",    "mod",   "mult",  "name",   "ne",    "neg",
+    "nes",    "net",    "node",   "not",    "num",     "number", "oct",  "or",     "path",  "point",
+    "pos",    "pow",    "prn",    "rand",   "read",    "replace", "right", "size", "sound", "string",
+    "sqr",    "sqrt",   "sub",    "tenv",   "time",    "total", "trans", "used",   "up",    "xor",
+    "ver",    "wild",   "word",   "write",  "zone",
+};
+
+std::string source_file(const char* name) {
+  std::ifstream in(std::string(MORVIK_SOURCE_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(MorvikDoc, DescribesEveryFunctionAndNothingElse) {
+  const std::vector<std::string> all(std::begin(all_functions), std::end(all_functions));
+
+  // The list is the function table's, built or not yet built: every line
+  // {"name", fn_name} or {"name", EFFECT(fn_name)}, commented out or not.
+  std::string table = source_file("core/function_table.cpp");
+  std::vector<std::string> listed;
+  for (std::size_t at = table.find("{\""); at != std::string::npos; at = table.find("{\"", at + 1)) {
+    std::size_t end = table.find('"', at + 2);
+    std::string name = table.substr(at + 2, end - at - 2);
+    std::string plain = "\", fn_" + name + "}", effect = "\", EFFECT(fn_" + name + ")}";
+    EXPECT_TRUE(table.compare(end, plain.size(), plain) == 0 || table.compare(end, effect.size(), effect) == 0) << name;
+    listed.push_back(name);
+  }
+  EXPECT_EQ(listed, all);
+  for (std::size_t i = 0; i < function_count; ++i)
+    EXPECT_NE(std::find(all.begin(), all.end(), function_table[i].name), all.end()) << function_table[i].name;
+
+  // The topics of MORVIK.DOC, by the rule help reads them with: one to
+  // eleven lower-case letters at the start of a line, then "(".
+  std::string docfile = source_file("MORVIK.DOC");
+  ASSERT_FALSE(docfile.empty());
+  std::vector<std::string> topics;
+  std::size_t at = 0;
+  while (at < docfile.size()) {
+    std::size_t end = docfile.find('\n', at);
+    std::string line = docfile.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    EXPECT_LE(line.size(), 79u) << line;  // no line comes in pieces
+    std::size_t letters = 0;
+    while (letters < line.size() && line[letters] >= 'a' && line[letters] <= 'z') ++letters;
+    if (letters >= 1 && letters <= 11 && letters < line.size() && line[letters] == '(')
+      topics.push_back(line.substr(0, letters));
+    at = end == std::string::npos ? docfile.size() : end + 1;
+  }
+  std::vector<std::string> sorted_topics = topics, sorted_all = all;
+  std::sort(sorted_topics.begin(), sorted_topics.end());
+  std::sort(sorted_all.begin(), sorted_all.end());
+  EXPECT_EQ(sorted_topics, sorted_all);  // each function once, and only functions
+  EXPECT_EQ(std::set<std::string>(topics.begin(), topics.end()).size(), topics.size());
+}
+
+TEST_F(Help, TheShippedFileListsAllNinetyFive) {
+  fs::copy_file(std::string(MORVIK_SOURCE_DIR) + "/MORVIK.DOC", "MORVIK.DOC");
+  std::string listing = evaluate("help()").err;
+  ASSERT_EQ(listing.substr(0, heading.size()), heading);
+  std::string rows = listing.substr(heading.size());
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 14);  // 13 full rows and one of 4
+  EXPECT_EQ(rows.size(), 95u * 11 + 14);
+  EXPECT_EQ(rows.substr(0, 22), "abs        add        ");
+  // Every entry shows and has some text under its topic line.
+  for (const char* name : all_functions) {
+    testing::outcome o = evaluate(std::string("help(") + name + ")");
+    EXPECT_EQ(o.status, 0) << name;
+    std::string start = "\n";
+    start += name;
+    start += "(";
+    EXPECT_EQ(o.err.rfind(start, 0), 0u) << name;
+    EXPECT_GE(std::count(o.err.begin(), o.err.end(), '\n'), 3) << name;
+  }
+}
+
+}  // namespace
+}  // namespace morvik
