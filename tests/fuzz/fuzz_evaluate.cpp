@@ -2,7 +2,7 @@
 // the handlers that read the keyboard, run programs, end the process, run
 // scripts, write files or wait are inert stand-ins (see the function table),
 // the drives are an empty scratch directory and the master environment is a
-// block in memory.
+// block in memory; the ports name no device.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,9 +25,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static char drive[] = "MORVIK_DRIVE_C=/tmp/morvik-fuzz-root";
   static char sound[] = "MORVIK_SOUND=none";
   static char master[] = "MORVIK_MASTER=";
+  static char ports[][32] = {"MORVIK_LPT1=/nonexistent", "MORVIK_LPT2=/nonexistent", "MORVIK_LPT3=/nonexistent",
+                             "MORVIK_COM1=/nonexistent", "MORVIK_COM2=/nonexistent", "MORVIK_COM3=/nonexistent",
+                             "MORVIK_COM4=/nonexistent"};
   putenv(drive);
   putenv(sound);
   putenv(master);
+  for (char* p : ports) putenv(p);
   std::system("mkdir -p /tmp/morvik-fuzz-root/SUB && echo 'A=1' > /tmp/morvik-fuzz-root/F.TXT");
   dos_startup(environ);
   return 0;
