@@ -156,7 +156,10 @@ void assign_short_names(hostfs::listing& l) {
       counter.c[p] = '\x01';
       std::memcpy(counter.c + p + 1, b.ext, b.ext_len);
       std::uint32_t& next = next_number.at(counter);
-      if (next > n && dos_alias_prefix_len(b, next) == p) n = next;
+      if (next > n) {  // every number below it with this prefix is taken
+        n = next;
+        continue;
+      }
       dos_short_name alias = dos_alias(b, n);
       if (alias.len == 0) {
         gave_up = true;  // more than 9,999,999 names of one basis
