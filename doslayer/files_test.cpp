@@ -188,7 +188,7 @@ TEST_F(Files, LineReaderAndCounterAgreeWithTheModelAcrossBufferEdges) {
     raw[65535] = '\r';
     raw[65536] = '\n';
     file("d/r.txt", raw);
-    for (int n : {2, 40, 132}) {
+    for (int n : {2, 40, 65, 66, 132}) {
       for (dos_mode mode : {dos_mode::read_text, dos_mode::read_binary}) {
         bool text = mode == dos_mode::read_text;
         auto expect = reference_lines(raw, n, text);

@@ -8,6 +8,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,8 +70,8 @@ class layer_test : public ::testing::Test {
   }
   // Sets the last-write time, in seconds since 1970 (UTC here).
   void touch(const std::string& rel, std::time_t t) const {
-    struct timespec ts[2] = {{t, 0}, {t, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, host(rel).c_str(), ts, AT_SYMLINK_NOFOLLOW), 0) << rel;
+    struct timeval tv[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(utimes(host(rel).c_str(), tv), 0) << rel;
   }
   std::string read_host(const std::string& rel) const {
     std::ifstream in(host(rel), std::ios::binary);
