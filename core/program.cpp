@@ -88,7 +88,11 @@ int morvik_main(int argc, char** argv) {
     cmd_tail.append(argv[i]);
   }
   split_assignment(cmd_tail.view(), cmd_name, cmd_expr);
-  if (cmd_tail.overflowed() || cmd_name.overflowed()) {
+  if (cmd_tail.overflowed()) {
+    report("morvik: the command line is too long; nothing was evaluated\n");
+    return 255;
+  }
+  if (cmd_name.overflowed()) {
     report("morvik: the name is longer than 131 characters; nothing was stored\n");
     return 255;
   }

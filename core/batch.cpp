@@ -1,0 +1,54 @@
+#include "core/batch.h"
+
+#include "core/assignment.h"
+#include "core/evaluator.h"
+#include "core/master_env.h"
+#include "core/program.h"
+#include "doslayer/files.h"
+
+namespace morvik {
+
+namespace {
+
+bool batch_active = false;
+text batch_line;
+text batch_name;
+text batch_expr;
+
+status abort_at(dos_file& script, std::uint16_t line) {
+  dos_close(script);
+  batch_active = false;
+  report_number("batch file aborted at line ", line, "\n");
+  return failed;
+}
+
+}  // namespace
+
+status fn_batch(text& args) {
+  if (batch_active) return fail_reason("batch", args.view(), "nesting not allowed");
+  batch_active = true;
+  dos_file script;
+  if (dos_open(args.view(), dos_mode::read_text, script) != 0) {
+    batch_active = false;
+    return fail_reason("batch", args.view(), reason_cant_open);
+  }
+  std::uint16_t line = 0;
+  // Each read takes at most 131 characters, so a longer physical line comes
+  // in pieces, and each piece is a line of its own.
+  while (dos_read_line(script, batch_line, text_max + 1) == 0) {
+    ++line;
+    split_assignment(batch_line.view(), batch_name, batch_expr);
+    if (batch_name.empty() && batch_expr.empty()) continue;
+    if (batch_expr.empty()) {
+      result_buf.clear();
+    } else if (evaluate_expression(batch_expr.view()) != ok) {
+      return abort_at(script, line);
+    }
+    if (!batch_name.empty() && set_master_var(batch_name, result_buf.view()) != ok) return abort_at(script, line);
+  }
+  dos_close(script);
+  batch_active = false;
+  program_exit(0);
+}
+
+}  // namespace morvik

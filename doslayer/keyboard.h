@@ -1,0 +1,75 @@
+// The keyboard: the DOS console input services over the standard input.
+//
+//  * kbd_read_key       console input without echo (INT 21h, 08h)
+//  * kbd_wait_key       keyboard status (0Bh), waiting up to a moment
+//  * kbd_read_line      buffered keyboard input with DOS line editing (0Ah)
+//
+// On a terminal the keys are read one at a time in raw mode, which lasts for
+// a keyboard session (kbd_session). The terminal's mode is restored when the
+// session ends, and also when SIGINT, SIGTERM, SIGHUP or SIGQUIT end the
+// process during it: the signal handler restores the mode and then lets the
+// signal take its default action.
+//
+// When the standard input is not a terminal (a pipe, a file), its bytes are
+// the keys, read one at a time as they come, so that nothing after the last
+// key taken is consumed; a line feed there is the Enter key, and the end of
+// the input is reported as kbd_end_of_input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace morvik {
+
+// Key codes as DOS delivers them.
+inline constexpr int key_ctrl_c = 3;
+inline constexpr int key_backspace = 8;
+inline constexpr int key_enter = 13;
+inline constexpr int key_escape = 27;
+inline constexpr int key_delete = 127;  // what most terminals send for Backspace
+// A key without a character (cursor and function keys, Alt combinations).
+// DOS sends 0 before the key's scan code; here the whole key is this one code.
+inline constexpr int key_extended = 0;
+// No key will ever come: the input has ended (counts as Esc).
+inline constexpr int kbd_end_of_input = -1;
+
+enum class kbd_mode {
+  keys,  // Ctrl-C is a key like any other (code 3)
+  line,  // Ctrl-C interrupts the program, as DOS's break check does
+};
+
+// Starts and ends a keyboard session. On a terminal the session puts it in
+// raw mode (no echo, no line buffering, Enter gives 13). Sessions do not nest.
+void kbd_begin(kbd_mode mode);
+void kbd_end();
+
+class kbd_session {
+ public:
+  explicit kbd_session(kbd_mode mode) { kbd_begin(mode); }
+  ~kbd_session() { kbd_end(); }
+  kbd_session(const kbd_session&) = delete;
+  kbd_session& operator=(const kbd_session&) = delete;
+};
+
+// Whether the standard input is a terminal.
+bool kbd_is_terminal();
+
+// Reads one key without echo, waiting as long as it takes: a code 1 to 255,
+// key_extended, or kbd_end_of_input.
+int kbd_read_key();
+
+// Waits until a key is waiting or the calendar time (dos_time) has reached
+// `until_second`, whichever comes first, without using the processor.
+// True when a key (or the end of the input) is waiting.
+bool kbd_wait_key(std::int64_t until_second);
+
+// DOS buffered keyboard input: reads one line into `line` (at most
+// `max_chars` bytes, no terminator written) and returns its length. Typed
+// characters are echoed on the standard error stream; Backspace removes the
+// last one, Esc clears the line, Enter ends it. A key that does not fit, or
+// a control key without a meaning here, is refused with a bell. The end of
+// the input counts as Esc and also ends the line (which is then empty).
+// Nothing is written for the closing Enter.
+std::size_t kbd_read_line(char* line, std::size_t max_chars);
+
+}  // namespace morvik

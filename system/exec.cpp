@@ -1,0 +1,68 @@
+// exec: run a program and return its exit status.
+#include "core/scan.h"
+#include "doslayer/master.h"
+#include "doslayer/process.h"
+#include "doslayer/spawn.h"
+#include "system/program_search.h"
+#include "system/system.h"
+
+namespace morvik {
+
+namespace {
+
+// The words of the command. An argument text of 131 characters holds at
+// most 66 words, so the vector cannot overflow whatever the command.
+text exec_words;
+char* exec_argv[text_max / 2 + 2];
+
+// The environment of the child: the start-up one, plus what a MORVIK that
+// it runs needs to edit this same master environment.
+constexpr std::size_t max_env = 8192;
+char* exec_envp[max_env + 2];
+text child_setting;
+
+bounded_text<4095> program_path;
+
+}  // namespace
+
+status fn_exec(text& args) {
+  // Split a copy of the argument text into words: each blank or tab ends a
+  // word, runs of them are skipped. A leading blank makes the first word empty.
+  exec_words.assign(args.view());
+  char* p = exec_words.data();
+  std::size_t n = 0;
+  exec_argv[n++] = p;
+  for (std::size_t i = 0; i < exec_words.size(); ++i) {
+    if (!is_blank(p[i])) continue;
+    p[i] = '\0';
+    while (i + 1 < exec_words.size() && is_blank(p[i + 1])) ++i;
+    if (i + 1 < exec_words.size()) exec_argv[n++] = p + i + 1;
+  }
+  exec_argv[n] = nullptr;
+  if (*exec_argv[0] == '\0' || !find_program(exec_argv[0], program_path))
+    return fail_reason("exec", args.view(), "bad command or filename");
+
+  if (master_child_setting(child_setting) != 0) return fail_reason("exec", args.view(), "error spawning");
+  char* const* envp = dos_startup_environ();
+  if (!child_setting.empty()) {
+    std::size_t k = 0;
+    for (char* const* e = envp; *e != nullptr && k < max_env; ++e) exec_envp[k++] = *e;
+    exec_envp[k++] = child_setting.data();
+    exec_envp[k] = nullptr;
+    envp = exec_envp;
+  }
+
+  std::uint32_t code = 0;
+  switch (dos_spawn(program_path.c_str(), exec_argv, envp, code)) {
+    case spawn_error::none: break;
+    case spawn_error::not_found: return fail_reason("exec", args.view(), "bad command or filename");
+    case spawn_error::not_executable: return fail_reason("exec", args.view(), "can't execute");
+    case spawn_error::no_memory: return fail_reason("exec", args.view(), "not enough memory");
+    case spawn_error::other: return fail_reason("exec", args.view(), "error spawning");
+  }
+  result_buf.clear();
+  append_unsigned(result_buf, code);
+  return ok;
+}
+
+}  // namespace morvik

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# ver, echo and level through the built program.
+MORVIK=$1
+. "$(dirname "$0")/lib.sh"
+cd "$TMP"
+new_block 1024
+
+while IFS='|' read -r dosver call want; do
+  MORVIK_DOSVER=$dosver run "V=$call"
+  expect "ver $dosver $call" "$(block_entries | sed -n 's/^V=//p')" "$want"
+done <<'CASES'
+3.30|ver()|3.30
+3.30|ver(both)|3.30
+3.30|ver(MINOR)|30
+3.30|ver(major)|3
+5.0|ver()|5.0
+CASES
+kernel=$(uname -r | sed -E 's/^([0-9]+)\.([0-9]+).*/\1.\2/')
+MORVIK_DOSVER= run 'V=ver()'; expect "kernel version" "$(block_entries | sed -n 's/^V=//p')" "$kernel"
+MORVIK_DOSVER=junk run 'V=ver()'; expect "malformed setting" "$(block_entries | sed -n 's/^V=//p')" "$kernel"
+
+run 'echo(hello, world)'; expect "echo out" "$out" "hello, world"; expect "echo rc" "$rc" 0
+run 'E=echo()'; expect "echo empty" "$out" ""
+
+while IFS='|' read -r arg code; do
+  new_block 1024
+  run "X=a" ; run "L=echo(before) level($arg) echo(after)"
+  expect "level($arg) rc" "$rc" "$code"
+  expect "level($arg) output" "$out" "before"
+  expect "level($arg) stores nothing" "$(block_entries)" "X=a"
+done <<'CASES'
+3|3
+300|44
+-1|255
+abc|0
+|0
+CASES
+finish

@@ -1,0 +1,143 @@
+#!/bin/bash
+# Text functions end to end, and char and string fed from a pipe or a file.
+MORVIK=$1
+. "$(dirname "$0")/lib.sh"
+
+# stored NAME: the value of NAME in the block file, or <unset>.
+stored() {
+  local e
+  e=$(block_entries | grep -a "^$1=") || { echo '<unset>'; return; }
+  printf '%s' "${e#*=}"
+}
+
+# --- the functions end to end, nested, with their messages ---
+new_block 4096
+while IFS='|' read -r expr value; do
+  run "X=$expr"
+  expect "$expr: status" "$rc" 0
+  expect "$expr: value" "$(stored X)" "$value"
+done <<'TABLE'
+concat(up(abc),len(hello),mid(2,3,abcdef))|ABC5bcd
+replace(an,AN,banana)|bANANa
+left(pos(d,abcdef),right(3,xyzabc))|abc
+concat(a, b,,c)|a bc
+chr(asc(A))|A
+eqs(low(ABC),abc)|1
+lts(B,a)|1
+nes(a,b,c)|1
+number(-1.5)|1
+alpha(ab c)|0
+TABLE
+
+run 'X=len()'
+expect 'len(): a zero is stored' "$(stored X)" 0
+run 'X=mid(1,0,abc)'
+expect 'an empty result removes the variable' "$(stored X)" '<unset>'
+run "X=up("$'\xe9t\xe9'")"
+expect 'bytes from 128 up keep their value' "$(stored X)" $'\xe9T\xe9'
+run "X=asc("$'\x82'")"
+expect 'asc of a byte from 128 up' "$(stored X)" 130
+
+new_block 4096
+while IFS='|' read -r expr message; do
+  run "X=$expr"
+  expect "$expr: status" "$rc" 255
+  expect "$expr: message" "$err" "$message"
+done <<'TABLE'
+EQS(a)|eqs(a): invalid arguments
+mid(7,1,abcdef)|mid(7,1,abcdef): invalid arguments
+left(3,)|left(3,): invalid arguments
+replace(a,,banana)|replace(a,,banana): invalid arguments
+replace(a,bb,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa)|replace(a,bb,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa): result too long
+TABLE
+expect 'nothing stored after a failure' "$(stored X)" '<unset>'
+
+# --- char from a pipe: the bytes are the keys ---
+# Each row: the bytes fed, the call, the value stored, what the standard
+# error stream shows (with the closing new line dropped).
+while IFS='|' read -r input call value shown; do
+  new_block 4096
+  printf 'A=old\0' | dd of="$MORVIK_MASTER" conv=notrunc status=none
+  run "A=$call" < <(printf "$input")
+  expect "$call fed [$input]: status" "$rc" 0
+  expect "$call fed [$input]: value" "$(stored A)" "$value"
+  expect "$call fed [$input]: shown" "$err" "$(printf "$shown")"
+done <<'TABLE'
+Y|char(Continue?,YN)|Y|Continue? Y
+yxN|char(Continue?,YN)|N|Continue? \a\aN
+\tz|char()|z|\az
+\303\251q|char(,q)|q|\a\aq
+|char(Continue?,YN)|<unset>|Continue?  
+\n|char(Go)|<unset>|Go  
+\r|char(Go)|<unset>|Go  
+\033Y|char(Go)|<unset>|Go  
+\003Y|char(Go)|<unset>|Go  
+y|char(Go,yes,5)|y|Go 5\by
+TABLE
+
+# A pipe that stays open and never brings a key: the time-out.
+new_block 4096
+mkfifo "$TMP/keys"
+exec 3<>"$TMP/keys"
+start=$(date +%s%N)
+run 'A=char(Wait,,2)' < "$TMP/keys"
+end=$(date +%s%N)
+exec 3>&-
+expect 'time-out: status' "$rc" 0
+expect 'time-out: nothing stored' "$(stored A)" '<unset>'
+expect 'time-out: the countdown' "$err" "$(printf 'Wait 2\b1\b ')"
+ms=$(( (end - start) / 1000000 ))
+[ "$ms" -ge 900 ] && [ "$ms" -le 2600 ] || fail "time-out took $ms ms"
+
+# --- string from a pipe: DOS line editing over the bytes ---
+while IFS='|' read -r input call value shown; do
+  new_block 4096
+  printf 'S=old\0' | dd of="$MORVIK_MASTER" conv=notrunc status=none
+  run "S=$call" < <(printf "$input")
+  expect "$call fed [$input]: status" "$rc" 0
+  expect "$call fed [$input]: value" "$(stored S)" "$(printf "$value")"
+  expect "$call fed [$input]: shown" "$err" "$(printf "$shown")"
+done <<'TABLE'
+hello world\n|string(Name)|hello world|Name hello world
+abc\bd\n|string(Name,20)|abd|Name abc\b \bd
+x\177y\n|string()|y|x\b \by
+abc\033xy\n|string()|xy|abc\b \b\b \b\b \bxy
+abcdef\n|string(N,3)|abc|N abc\a\a\a
+a\tb\001c\n|string()|abc|a\ab\ac
+\351t\351\n|string()|\351t\351|\351t\351
+abc\r\n|string()|abc|abc
+\n|string(Name)|<unset>|Name 
+abc|string(Name)|<unset>|Name abc\b \b\b \b\b \b
+|string()|<unset>|
+ab|string(,0)|<unset>|\a\a
+TABLE
+
+# 100 characters fill the line of the default length 80.
+new_block 4096
+run 'S=string()' < <(printf '%0100d\n' 0)
+expect 'string(): 80 characters' "$(stored S)" "$(printf '%080d' 0)"
+run 'S=string(,300)' < <(printf '%0140d\n' 0)
+expect 'string(,300): at most 129 characters' "$(stored S)" "$(printf '%0129d' 0)"
+
+# Each call takes only the bytes it needs: one input feeds several programs.
+new_block 4096
+{
+  run 'A=char(First)'
+  run 'B=string(Second)'
+  run 'C=char(Third,xyz)'
+} < <(printf 'Yhello there\nabz')
+expect 'shared input: char' "$(stored A)" Y
+expect 'shared input: string' "$(stored B)" 'hello there'
+expect 'shared input: char with a set' "$(stored C)" z
+
+# A file works as well as a pipe.
+printf 'N' > "$TMP/answer"
+run 'A=char(Again?,YN)' < "$TMP/answer"
+expect 'from a file' "$(stored A)" N
+
+# The example from the documentation, as a script writes it.
+new_block 4096
+printf 'Y' | "$MORVIK" 'A=char(Continue?,YN)' 2>/dev/null
+expect 'printf Y | morvik' "$(stored A)" Y
+
+finish
