@@ -29,7 +29,22 @@ struct key12 {
   char c[dos_name_max];
 };
 
-bool key_less(const char* a, const char* b) { return std::memcmp(a, b, dos_name_max) < 0; }
+// Byte order of two 12-byte names, compared as big-endian words.
+std::uint64_t word8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return __builtin_bswap64(v);
+}
+std::uint32_t word4(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return __builtin_bswap32(v);
+}
+bool key_less(const char* a, const char* b) {
+  std::uint64_t x = word8(a), y = word8(b);
+  if (x != y) return x < y;
+  return word4(a + 8) < word4(b + 8);
+}
 
 // An open-addressing table of 12-byte keys (all-zero is "empty").
 class key_table {
@@ -156,7 +171,10 @@ void assign_short_names(hostfs::listing& l) {
       counter.c[p] = '\x01';
       std::memcpy(counter.c + p + 1, b.ext, b.ext_len);
       std::uint32_t& next = next_number.at(counter);
-      if (next > n && dos_alias_prefix_len(b, next) == p) n = next;
+      if (next > n) {  // every number below it with this prefix is taken
+        n = next;
+        continue;
+      }
       dos_short_name alias = dos_alias(b, n);
       if (alias.len == 0) {
         gave_up = true;  // more than 9,999,999 names of one basis
@@ -181,7 +199,9 @@ constexpr int cache_slots = 4;
 hostfs::listing* cache[cache_slots];
 std::uint64_t cache_clock = 0;
 
-bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool same_time(const hostfs::listing& l, const struct stat& st) {
+  return l.mtime_s == st.st_mtim.tv_sec && l.mtime_ns == st.st_mtim.tv_nsec;
+}
 
 bool read_listing(hostfs::listing& l, const char* dir, std::uint16_t& error) {
   l.names.clear();
@@ -257,7 +277,7 @@ listing* list_directory(const char* dir, std::uint16_t& error) {
   listing* slot = nullptr;
   for (listing* l : cache) {
     if (l == nullptr || l->path.view() != path) continue;
-    if (l->trusted && l->dev == st.st_dev && l->ino == st.st_ino && same_time(l->mtime, st.st_mtim)) {
+    if (l->trusted && l->dev == st.st_dev && l->ino == st.st_ino && same_time(*l, st)) {
       l->used = ++cache_clock;
       return l;
     }
@@ -276,8 +296,7 @@ listing* list_directory(const char* dir, std::uint16_t& error) {
     for (listing* l : cache)
       if (!l->pinned && (slot == nullptr || l->used < slot->used)) slot = l;
   }
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  std::int64_t now = time(nullptr);
   slot->path.assign(path);
   slot->trusted = false;
   if (!read_listing(*slot, dir, error)) {
@@ -286,8 +305,9 @@ listing* list_directory(const char* dir, std::uint16_t& error) {
   }
   slot->dev = st.st_dev;
   slot->ino = st.st_ino;
-  slot->mtime = st.st_mtim;
-  slot->trusted = !slot->path.overflowed() && st.st_mtim.tv_sec + 3 < now.tv_sec;
+  slot->mtime_s = st.st_mtim.tv_sec;
+  slot->mtime_ns = st.st_mtim.tv_nsec;
+  slot->trusted = !slot->path.overflowed() && st.st_mtim.tv_sec + 3 < now;
   slot->used = ++cache_clock;
   return slot;
 }

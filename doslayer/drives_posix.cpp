@@ -143,10 +143,14 @@ std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length
     if (comp.empty()) continue;
     std::uint16_t err = 0;
     hostfs::listing* l = hostfs::list_directory(dir.empty() ? "/" : dir.c_str(), err);
-    const hostfs::dir_entry* e = l != nullptr ? l->find_host(comp) : nullptr;
-    if (e == nullptr) return dos_err_path_not_found;
     if (!text.empty()) text.push_back('\\');
-    text.append(e->dos_name());
+    if (const hostfs::dir_entry* e = l != nullptr ? l->find_host(comp) : nullptr; e != nullptr) {
+      text.append(e->dos_name());
+    } else {
+      // A directory that may be passed but not listed: its own name where
+      // that is an 8.3 name, else the first short name it would get.
+      text.append(dos_is_83(comp) ? dos_upper_83(comp).view() : dos_alias(dos_make_alias_basis(comp), 1).view());
+    }
     dir.push_back('/');
     dir.append(comp);
     if (dir.overflowed()) return dos_err_path_not_found;

@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
+#include <bit>
 
 #include "doslayer/files.h"
 #include "doslayer/hostfs_posix.h"
@@ -20,13 +24,12 @@ std::string_view last_host_name(std::string_view path) {
   return s == std::string_view::npos ? path : path.substr(s + 1);
 }
 
-dos_datetime local_datetime(const timespec& t) {
+dos_datetime local_datetime(std::int64_t s) {
   // The offset from UTC is the same all through a quarter of an hour (zones
   // change it only at such instants), so one host conversion serves a run of
   // entries written close together.
   static std::int64_t last_bucket = INT64_MIN;
   static long last_offset = 0;
-  std::int64_t s = t.tv_sec;
   std::int64_t bucket = s >= 0 ? s / 900 : -((-s + 899) / 900);
   if (bucket != last_bucket) {
     time_t tt = static_cast<time_t>(s);
@@ -50,7 +53,7 @@ entry_facts facts_of(const struct stat& st, bool hidden) {
   }
   if ((st.st_mode & S_IWUSR) == 0) f.attributes |= dos_attr_readonly;
   if (hidden) f.attributes |= dos_attr_hidden;
-  f.written = local_datetime(st.st_mtim);
+  f.written = local_datetime(st.st_mtim.tv_sec);
   return f;
 }
 
@@ -79,7 +82,8 @@ file_slot* slot_of(dos_file f) {
 
 unsigned char* buffer_of(const file_slot* s) { return buffers[s - slots]; }
 
-// Reads more behind what is left unread. True when bytes were added.
+// Reads more behind what is left unread. True when bytes were added. In
+// text mode a Ctrl-Z ends the data.
 bool refill(file_slot& s) {
   if (s.eof) return false;
   unsigned char* b = buffer_of(&s);
@@ -306,6 +310,23 @@ int dos_read_line(dos_file f, text_base& line, std::size_t n) {
   return 0;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The bytes equal to c among 64, one bit each.
+std::uint64_t byte_mask64(const unsigned char* p, char c) {
+  const __m128i want = _mm_set1_epi8(c);
+  auto part = [&](int k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))));
+  };
+  return part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
+}
+#endif
+
+
+}  // namespace
+
 std::uint16_t dos_count_lines(dos_file f, int n, std::uint64_t& count) {
   count = 0;
   file_slot* s = slot_of(f);
@@ -314,26 +335,47 @@ std::uint16_t dos_count_lines(dos_file f, int n, std::uint64_t& count) {
   const auto m = static_cast<std::uint64_t>(n - 1);
   const bool text = s->mode == dos_mode::read_text;
   unsigned char* b = buffer_of(s);
-  std::uint64_t cur = 0;  // characters of the line read so far
+  std::uint64_t cur = 0;  // bytes of the line so far (a CR before its LF included)
   bool prev_cr = false;   // the last byte of the previous chunk was a CR
+  // A line of `len` bytes up to and including its LF: ceil(characters / m)
+  // pieces, a CR before the LF not being a character in text mode.
+  auto pieces = [&](std::uint64_t len, bool cr_before) { return (len - (text && cr_before ? 1 : 0) + m - 1) / m; };
   for (;;) {
     if (s->pos == s->end && !refill(*s)) break;
     const unsigned char* p = b + s->pos;
-    std::size_t avail = s->end - s->pos;
-    std::size_t start = 0;
-    while (const void* q = std::memchr(p + start, '\n', avail - start)) {
-      auto i = static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p);
-      std::uint64_t seg = i - start + 1;
-      if (text && (i > start ? p[i - 1] == '\r' : prev_cr)) --seg;
-      count += (cur + seg + m - 1) / m;
+    const std::size_t avail = s->end - s->pos;
+    auto cr_before = [&](std::size_t k) { return k > 0 ? p[k - 1] == '\r' : prev_cr; };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // 64 bytes at a time: only the first line ended in a block can be
+    // longer than m; the others are shorter than 64 bytes, one piece each.
+    if (m >= 64) {
+      for (; i + 64 <= avail; i += 64) {
+        std::uint64_t lf = byte_mask64(p + i, '\n');
+        if (lf == 0) {
+          cur += 64;
+          continue;
+        }
+        auto first = static_cast<std::size_t>(std::countr_zero(lf));
+        std::uint64_t len = cur + first + 1;
+        count += len > m ? pieces(len, cr_before(i + first)) : 1;
+        count += static_cast<std::uint64_t>(std::popcount(lf)) - 1;
+        cur = static_cast<std::uint64_t>(std::countl_zero(lf));  // bytes behind the last LF
+      }
+    }
+#endif
+    while (i < avail) {
+      const void* q = std::memchr(p + i, '\n', avail - i);
+      if (q == nullptr) {
+        cur += avail - i;
+        break;
+      }
+      auto k = static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p);
+      count += pieces(cur + (k - i) + 1, cr_before(k));
       cur = 0;
-      prev_cr = false;
-      start = i + 1;
+      i = k + 1;
     }
-    if (start < avail) {
-      cur += avail - start;
-      prev_cr = p[avail - 1] == '\r';
-    }
+    prev_cr = p[avail - 1] == '\r';
     s->pos = s->end;
   }
   if (cur > 0) count += (cur + m - 1) / m;

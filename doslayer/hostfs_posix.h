@@ -51,7 +51,7 @@ struct listing {
   host_path_text path;
   dev_t dev = 0;
   ino_t ino = 0;
-  timespec mtime{};
+  std::int64_t mtime_s = 0, mtime_ns = 0;
   bool trusted = false;  // may serve a later request without a re-read
   bool pinned = false;   // held by a running search
   std::uint64_t used = 0;
@@ -109,7 +109,8 @@ struct entry_facts {
 };
 // `hidden`: the host name begins with '.'.
 entry_facts facts_of(const struct stat& st, bool hidden);
-dos_datetime local_datetime(const timespec& t);
+// Seconds since 1970 (UTC) as a local DOS date and time.
+dos_datetime local_datetime(std::int64_t seconds);
 // The host name of the last component of a host path.
 std::string_view last_host_name(std::string_view path);
 
