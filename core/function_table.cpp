@@ -82,7 +82,7 @@ const function_entry function_table[] = {
     {"lt", fn_lt},
     {"lts", fn_lts},
     // {"long", fn_long},
-    // {"lookup", fn_lookup},
+    {"lookup", fn_lookup},
     {"low", fn_low},
     // {"matches", fn_matches},
     {"mid", fn_mid},

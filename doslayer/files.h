@@ -10,7 +10,8 @@
 //   read_binary  "rb": the bytes as stored;
 //   append_text  "at": written at the end, created when missing; every LF
 //                is written as CR LF.
-// A directory cannot be opened. Reading is buffered (64 KiB); every handle
+// A directory cannot be opened. Reading is buffered (64 KiB; the first read
+// after a seek fetches 4 KiB, so probes at many offsets stay cheap); every handle
 // is closed by dos_close, which returns the status of the last writes.
 //
 // File facts follow DOS: the file-status query finds files of every

@@ -63,6 +63,10 @@ namespace {
 
 constexpr int max_files = 8;
 constexpr std::size_t buffer_size = 1 << 16;
+// The first read after a seek fetches one page only: a reader that probes
+// records here and there (the user-list search) then copies a page per probe
+// instead of a whole buffer, and a reader that goes on reads full buffers.
+constexpr std::size_t probe_size = 4096;
 
 struct file_slot {
   bool used;
@@ -71,6 +75,7 @@ struct file_slot {
   dos_mode mode;
   int fd;
   std::size_t pos, end;  // unread bytes: buffers[slot][pos, end)
+  bool sought;           // the next read is the first since a seek
 };
 file_slot slots[max_files];
 unsigned char buffers[max_files][buffer_size];
@@ -92,7 +97,10 @@ bool refill(file_slot& s) {
   s.pos = 0;
   s.end = keep;
   ssize_t r;
-  do r = ::read(s.fd, b + s.end, buffer_size - s.end);
+  std::size_t want = buffer_size - s.end;
+  if (s.sought && want > probe_size) want = probe_size;
+  s.sought = false;
+  do r = ::read(s.fd, b + s.end, want);
   while (r < 0 && errno == EINTR);
   if (r <= 0) {
     s.eof = true;
@@ -222,7 +230,7 @@ std::uint16_t dos_open(std::string_view name, dos_mode mode, dos_file& f) {
     return dos_err_access_denied;
   }
   if (create) hostfs::forget_listings();
-  slots[slot] = file_slot{true, false, false, mode, fd, 0, 0};
+  slots[slot] = file_slot{true, false, false, mode, fd, 0, 0, false};
   f.slot = slot;
   return 0;
 }
@@ -413,6 +421,7 @@ std::uint16_t dos_seek(dos_file f, std::uint32_t offset) {
   if (lseek(s->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return dos_err_seek;
   s->pos = s->end = 0;
   s->eof = false;
+  s->sought = true;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // FidoNet addresses (zone:net/node.point) and the user-list lookup.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/handler.h"
@@ -19,5 +20,24 @@ status fn_zone(text& args);
 status fn_net(text& args);
 status fn_node(text& args);
 status fn_point(text& args);
+
+// The user lists. `lookup(given surname)` searches USERLIST.DOG and then
+// FIDOUSER.LST (in the directory that BBS names, else the current one) for
+// the key "Surname, Given" (or one word alone) and leaves the address that
+// follows the name in result_buf.
+status fn_lookup(text& args);
+
+enum class list_search : std::uint8_t { cant_open, no_match, match };
+
+// Binary search of one sorted list of fixed-length records for a record whose
+// first key.size() bytes equal `key` (case-sensitive, unsigned bytes). On a
+// match `record` holds that record as a line read of at most 131 bytes; else
+// it is empty. The file is closed before it returns.
+list_search search_user_list(std::string_view path, std::string_view key, text& record);
+
+// The number of records the search probes in a list of `file_size` bytes:
+// whole records only, none for a record length of 0, and only those that
+// begin below 2^31 bytes (the reach of a DOS seek).
+std::uint64_t user_list_records(std::uint64_t file_size, std::uint32_t record_length);
 
 }  // namespace morvik

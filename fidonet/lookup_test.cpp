@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/test_support.h"
+#include "doslayer/drives.h"
+#include "doslayer/process.h"
+#include "fidonet/fidonet.h"
+
+extern char** environ;
+
+namespace morvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A list of fixed-length records: each body (name, blanks, address) padded
+// to `width` and ended by LF or CR LF, sorted as the lists are (unsigned
+// bytes; std::string compares that way).
+std::string list_of(std::vector<std::string> bodies, bool crlf = false, std::size_t width = 40) {
+  std::sort(bodies.begin(), bodies.end());
+  std::string out;
+  for (std::string& b : bodies) {
+    b.resize(width, ' ');
+    out += b + (crlf ? "\r\n" : "\n");
+  }
+  return out;
+}
+
+const std::vector<std::string> users = {
+    "Aaron, Abe          1:1/10",
+    "Ann, Mary           2:250/1",
+    "Digit, Direct1:9/9",
+    "Jones, Mary         2:250/2",
+    "McDonald, Ronald    1:1/1",
+    "Noaddr, Person      none",
+    "Smith, John         1:2/3",
+    "Smith, Jonathan     2/4",
+    "Young, Yvonne       3:3/3.3",
+    "Zappa, Frank        4:4/4",
+};
+
+struct outcome {
+  int status;
+  std::string result;
+  std::string err;
+};
+
+class Lookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/morvik-lookup-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_cwd_ = fs::current_path();
+    fs::current_path(dir_);
+    for (char d = 'A'; d <= 'Z'; ++d) unsetenv((std::string("MORVIK_DRIVE_") + d).c_str());
+    set_bbs(nullptr);
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    fs::remove_all(dir_);
+    unsetenv("BBS");
+    unsetenv("MORVIK_DRIVE_C");
+    dos_startup(environ);
+    dos_drives_reset();
+  }
+  // Sets or removes BBS and lets the layer see the environment afresh.
+  void set_bbs(const char* value) {
+    if (value != nullptr) setenv("BBS", value, 1);
+    else unsetenv("BBS");
+    dos_startup(environ);
+    dos_drives_reset();
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    fs::path p = dir_ / name;
+    fs::create_directories(p.parent_path());
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    dos_drives_reset();  // the layer caches directory listings
+  }
+  static outcome lookup(const std::string& args) {
+    text a(args);
+    result_buf.clear();
+    ::testing::internal::CaptureStderr();
+    int st = fn_lookup(a);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return {st, st == ok ? std::string(result_buf.view()) : std::string(), err};
+  }
+  static void expect_found(const std::string& args, const std::string& address) {
+    outcome o = lookup(args);
+    EXPECT_EQ(o.status, ok) << args;
+    EXPECT_EQ(o.result, address) << args;
+    EXPECT_EQ(o.err, "") << args;
+  }
+  static void expect_failure(const std::string& args, const std::string& message) {
+    outcome o = lookup(args);
+    EXPECT_EQ(o.status, failed) << args;
+    EXPECT_EQ(o.err, message) << args;
+  }
+
+  fs::path dir_;
+  fs::path old_cwd_;
+};
+
+TEST_F(Lookup, KeysPrefixesCaseAndUnreadableAddresses) {
+  write("FIDOUSER.LST", list_of(users));
+  struct row {
+    const char* args;
+    const char* address;  // nullptr: fails with `message`
+    const char* message;
+  };
+  const row rows[] = {
+      {"john smith", "1:2/3", nullptr},
+      {"JOHN SMITH", "1:2/3", nullptr},
+      {"John Smith", "1:2/3", nullptr},
+      {" \tjohn   smith ", "1:2/3", nullptr},
+      {"john smith junior", "1:2/3", nullptr},  // a third word is ignored
+      {"mary ann jones", "2:250/1", nullptr},   // the key is Ann, Mary
+      {"mary jones", "2:250/2", nullptr},
+      {"jon smith", "2/4", nullptr},  // Smith, Jon finds Smith, Jonathan; the address as it stands
+      {"yVONNE young", "3:3/3.3", nullptr},
+      {"zappa", "4:4/4", nullptr},  // one word: the key Zappa alone
+      {"abe aaron", "1:1/10", nullptr},
+      {"ronald mcdonald", nullptr, "lookup(ronald mcdonald): not found\n"},  // the key is Mcdonald
+      {"ronald McDonald", nullptr, "lookup(ronald McDonald): not found\n"},
+      {"direct digit", nullptr, "lookup(direct digit): can't read node number\n"},
+      {"person noaddr", nullptr, "lookup(person noaddr): can't read node number\n"},
+      {"nobody", nullptr, "lookup(nobody): not found\n"},
+      {"", nullptr, "lookup(): invalid arguments\n"},
+      {" \t ", nullptr, "lookup( \t ): invalid arguments\n"},
+  };
+  // Twice over: a file left open by any path would exhaust the layer's
+  // eight handles long before the second round ends.
+  for (int round = 0; round < 2; ++round) {
+    for (const row& r : rows) {
+      if (r.address != nullptr) expect_found(r.args, r.address);
+      else expect_failure(r.args, r.message);
+    }
+  }
+}
+
+TEST_F(Lookup, ThroughTheFunctionTable) {
+  write("FIDOUSER.LST", list_of(users));
+  testing::outcome o = testing::evaluate("net(lookup(john smith))");
+  EXPECT_EQ(o.status, ok);
+  EXPECT_EQ(o.result, "2");
+}
+
+TEST_F(Lookup, CrLfRecords) {
+  write("FIDOUSER.LST", list_of(users, true));
+  expect_found("john smith", "1:2/3");
+  expect_found("jon smith", "2/4");
+  expect_found("frank zappa", "4:4/4");
+  expect_failure("person noaddr", "lookup(person noaddr): can't read node number\n");
+}
+
+TEST_F(Lookup, FirstListBeforeSecond) {
+  write("FIDOUSER.LST", list_of(users));
+  write("USERLIST.DOG", list_of({"Smith, John     9:9/9", "Ann, Mary", "Broken, Record"}, false, 30));
+  expect_found("john smith", "9:9/9");
+  expect_found("frank zappa", "4:4/4");  // not in the first list
+  // A match in the first list ends the search, readable or not.
+  expect_failure("mary ann", "lookup(mary ann): can't read node number\n");
+  expect_failure("record broken", "lookup(record broken): can't read node number\n");
+  expect_failure("nobody", "lookup(nobody): not found\n");
+}
+
+TEST_F(Lookup, MissingLists) {
+  expect_failure("john smith", "lookup(john smith): can't open FIDOUSER.LST\n");
+  // The first list alone: a match is enough, anything else needs the second.
+  write("USERLIST.DOG", list_of(users));
+  expect_found("john smith", "1:2/3");
+  expect_failure("nobody", "lookup(nobody): can't open FIDOUSER.LST\n");
+  // A directory of that name cannot be opened either.
+  fs::create_directory(dir_ / "FIDOUSER.LST");
+  dos_drives_reset();
+  expect_failure("nobody", "lookup(nobody): can't open FIDOUSER.LST\n");
+}
+
+TEST_F(Lookup, TheDirectoryThatBbsNames) {
+  // Lists in the current directory that must not be read while BBS is set.
+  write("FIDOUSER.LST", list_of({"Smith, John     7:7/7"}));
+  setenv("MORVIK_DRIVE_C", (dir_ / "c").c_str(), 1);
+  set_bbs("C:\\BBS");
+  write("c/bbs/fidouser.lst", list_of(users));  // found without regard to case
+  expect_found("john smith", "1:2/3");
+  write("c/bbs/userlist.dog", list_of({"Smith, John     5:5/5"}));
+  expect_found("john smith", "5:5/5");
+  expect_found("frank zappa", "4:4/4");
+  fs::remove(dir_ / "c/bbs/fidouser.lst");
+  dos_drives_reset();
+  expect_failure("frank zappa", "lookup(frank zappa): can't open C:\\BBS\\FIDOUSER.LST\n");
+  set_bbs("C:\\NOWHERE");
+  expect_failure("john smith", "lookup(john smith): can't open C:\\NOWHERE\\FIDOUSER.LST\n");
+  // Without BBS the current directory is searched.
+  unsetenv("MORVIK_DRIVE_C");
+  set_bbs(nullptr);
+  expect_found("john smith", "7:7/7");
+}
+
+TEST_F(Lookup, ListsWithoutRecords) {
+  for (const std::string& empty : {std::string(), std::string("\0abc 1:1/1\n", 11)}) {
+    write("FIDOUSER.LST", empty);  // an empty file; a first line of length 0
+    expect_failure("abc", "lookup(abc): not found\n");
+    write("USERLIST.DOG", empty);
+    write("FIDOUSER.LST", list_of(users));
+    expect_found("john smith", "1:2/3");  // an empty first list is passed over
+    fs::remove(dir_ / "USERLIST.DOG");
+  }
+}
+
+TEST_F(Lookup, APartialLastRecordIsNotRead) {
+  std::string list = list_of({"Aa, A  1:1/1", "Bb, B  1:1/2", "Cc, C  1:1/3", "Dd, D  1:1/4"}, false, 20);
+  write("FIDOUSER.LST", list.substr(0, list.size() - 2));
+  expect_found("c cc", "1:1/3");
+  expect_failure("d dd", "lookup(d dd): not found\n");
+}
+
+TEST_F(Lookup, KeysAndPathsBeyondTheBuffers) {
+  write("FIDOUSER.LST", list_of(users));
+  // 64 + 1 + 65 characters give a key of 131: it fits, and is not found.
+  std::string fits = std::string(64, 'a') + " " + std::string(65, 'b');
+  expect_failure(fits, "lookup(" + fits + "): not found\n");
+  // 65 + 1 + 65 give a key of 132: no buffer holds it.
+  std::string too_long = std::string(65, 'a') + " " + std::string(65, 'b');
+  expect_failure(too_long, "lookup(" + too_long + "): invalid arguments\n");
+  // A path that does not fit is never opened; the message shows what fits.
+  std::string bbs = "C:\\" + std::string(120, 'X');
+  set_bbs(bbs.c_str());
+  std::string path = (bbs + "\\FIDOUSER.LST").substr(0, 131);
+  expect_failure("john smith", "lookup(john smith): can't open " + path + "\n");
+  set_bbs(std::string(118, 'Y').c_str());  // 118 + 1 + 12: exactly 131
+  expect_failure("john smith", "lookup(john smith): can't open " + std::string(118, 'Y') + "\\FIDOUSER.LST\n");
+}
+
+TEST_F(Lookup, RecordCounts) {
+  struct row {
+    std::uint64_t size;
+    std::uint32_t length;
+    std::uint64_t records;
+  };
+  const row rows[] = {
+      {0, 10, 0},
+      {100, 0, 0},
+      {105, 10, 10},
+      {20000 * 50, 50, 20000},
+      {50000000, 50, 1000000},
+      {0xFFFFFFFFu, 1, 0x80000000u},             // only what a DOS seek reaches
+      {0xFFFFFFFFu, 131, 0x7FFFFFFFu / 131 + 1},  // the last one begins below 2^31
+      {0x7FFFFFFFu, 131, 0x7FFFFFFFu / 131},
+      {std::uint64_t{1} << 40, 64, 0x80000000u / 64},
+  };
+  for (const row& r : rows) EXPECT_EQ(user_list_records(r.size, r.length), r.records) << r.size << "/" << r.length;
+}
+
+TEST_F(Lookup, AMillionRecords) {
+  std::string list;
+  list.reserve(1000000 * 40);
+  char rec[64];
+  for (int i = 0; i < 1000000; ++i) {
+    int n = std::snprintf(rec, sizeof rec, "User%07d, Test%10s2:%d/%d", i, "", i / 1000, i % 1000);
+    std::string body(rec, static_cast<std::size_t>(n));
+    body.resize(38, ' ');
+    list += body + "\r\n";
+  }
+  write("FIDOUSER.LST", list);
+  expect_found("test user0000000", "2:0/0");
+  expect_found("test user0999999", "2:999/999");
+  expect_found("test user0500000", "2:500/0");
+  expect_found("test user0016385", "2:16/385");
+  expect_found("test user0765432", "2:765/432");
+  expect_failure("test user0500000a", "lookup(test user0500000a): not found\n");
+  expect_failure("test user1000000", "lookup(test user1000000): not found\n");
+  expect_failure("aaa", "lookup(aaa): not found\n");
+}
+
+TEST_F(Lookup, AListBeyondTheReachOfASeek) {
+  // 3 GiB, all but the first record a hole of NUL bytes: every probe reads
+  // an empty record and moves up, to the last record below 2^31, no further.
+  write("FIDOUSER.LST", "Aaaa, Bbbb   1:1/1\n");
+  std::error_code ec;
+  fs::resize_file(dir_ / "FIDOUSER.LST", std::uint64_t{3} << 30, ec);
+  if (ec) GTEST_SKIP() << "no sparse file here";
+  expect_failure("zzzz zzzz", "lookup(zzzz zzzz): not found\n");
+}
+
+}  // namespace
+}  // namespace morvik
