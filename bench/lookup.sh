@@ -31,16 +31,18 @@ ln -sfn big "$tmp/list"
 [ "$("$morvik" 'echo(lookup(john smith))')" = 1:2/3 ] || { echo "lookup failed" >&2; exit 1; }
 
 hyperfine -N --warmup 20 --runs 300 --export-json "$tmp/r.json" \
-  -n "lookup, 1,000,000 records" -n "lookup, 100 records" -n "grep, 1,000,000 records" \
-  --prepare "ln -sfn big $tmp/list" --prepare "ln -sfn small $tmp/list" --prepare "true" \
+  -n "lookup, 1,000,000 records" -n "lookup, 100 records" -n "grep, 1,000,000 records" -n "/bin/true" \
+  --prepare "ln -sfn big $tmp/list" --prepare "ln -sfn small $tmp/list" --prepare "true" --prepare "true" \
   "$morvik lookup(john smith)" \
   "$morvik lookup(john smith)" \
-  "grep -m1 '^Smith, John' $tmp/big/FIDOUSER.LST" >/dev/null
+  "grep -m1 '^Smith, John' $tmp/big/FIDOUSER.LST" \
+  "/bin/true" >/dev/null
 
 python3 - "$tmp/r.json" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-big, small, grep = (x["median"] for x in r)
+big, small, grep, true = (x["median"] for x in r)
 print(f"lookup in 1,000,000 records {big*1e3:.3f} ms, in 100 records {small*1e3:.3f} ms, grep {grep*1e3:.3f} ms (medians)")
 print(f"grep / lookup {grep/big:.1f} (target >= 30); lookup 1,000,000 / lookup 100 {big/small:.2f} (target <= 1.2)")
+print(f"bound set by process start-up: grep / /bin/true {grep/true:.1f} ({true*1e3:.3f} ms)")
 PY
