@@ -1,8 +1,11 @@
 // lines, read, write, byte, word, long and line over small files.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
+#include "doslayer/files.h"
 #include "files/drive_fixture_test.h"
 #include "files/files.h"
 
@@ -46,6 +49,66 @@ TEST_F(Contents, LinesCountsWhatTheLineReaderReturns) {
       {"lines(sub)", "", "lines(sub): can't open\n"},
       {"lines()", "", "lines(): can't open\n"},
   });
+}
+
+// What the C line reader returns with a buffer of n bytes from a stream in
+// DOS text mode (a Ctrl-Z ends it, a CR before a LF is dropped) or binary.
+std::vector<std::string> reference_lines(const std::string& bytes, bool text, std::size_t n) {
+  std::string t;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (text && bytes[i] == '\x1A') break;
+    if (text && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    t += bytes[i];
+  }
+  std::vector<std::string> out;
+  std::string piece;
+  for (char c : t) {
+    piece += c;
+    if (c == '\n' || piece.size() == n - 1) out.push_back(std::exchange(piece, ""));
+  }
+  if (!piece.empty()) out.push_back(piece);
+  return out;
+}
+
+// The layer's line count and its line reader against the reference, on
+// files that put CRs, LFs and long lines across the layer's 64 KiB reads.
+TEST_F(Contents, LineCountAgreesWithTheLineReader) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 24; ++round) {
+    std::string bytes;
+    const std::size_t size = round < 4 ? round * 70000 % 150001 : rng() % 200000;
+    const int longest = round % 3 == 0 ? 400 : 140;
+    while (bytes.size() < size) {
+      bytes.append(rng() % longest, static_cast<char>('a' + rng() % 26));
+      const unsigned end = rng() % 10;
+      bytes += end < 6 ? "\n" : end < 8 ? "\r\n" : end < 9 ? "\r" : "\r\r\n";
+    }
+    if (round == 1) bytes.replace(65535, 2, "\r\n");  // a CR LF across the first read
+    if (round == 2) bytes.replace(65535, 1, "\r");     // a CR ending the first read
+    if (round % 5 == 4) bytes[rng() % bytes.size()] = '\x1A';
+    make_file("c/r", bytes);
+    for (bool text : {true, false}) {
+      for (int n : {132, 40, 2, 3, 64, 65, 66, 200}) {
+        const std::vector<std::string> want = reference_lines(bytes, text, static_cast<std::size_t>(n));
+        const dos_mode mode = text ? dos_mode::read_text : dos_mode::read_binary;
+        dos_file f;
+        ASSERT_EQ(dos_open("r", mode, f), 0);
+        std::uint64_t counted = 0;
+        EXPECT_EQ(dos_count_lines(f, n, counted), 0);
+        dos_close(f);
+        EXPECT_EQ(counted, want.size()) << "round " << round << " text " << text << " n " << n;
+        ASSERT_EQ(dos_open("r", mode, f), 0);
+        std::vector<char> buf(static_cast<std::size_t>(n));
+        std::size_t k = 0;
+        for (int got; (got = dos_fgets(f, buf.data(), n)) >= 0; ++k) {
+          ASSERT_LT(k, want.size());
+          ASSERT_EQ(std::string(buf.data(), static_cast<std::size_t>(got)), want[k]) << "round " << round << " line " << k;
+        }
+        dos_close(f);
+        EXPECT_EQ(k, want.size()) << "round " << round << " text " << text << " n " << n;
+      }
+    }
+  }
 }
 
 // Counts do not wrap after 65535.
