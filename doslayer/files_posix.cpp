@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
-#include <bit>
 
 #include "doslayer/files.h"
 #include "doslayer/hostfs_posix.h"
@@ -320,21 +320,58 @@ int dos_read_line(dos_file f, text_base& line, std::size_t n) {
 
 namespace {
 
+// The LFs of 64-byte windows: each window's mask (bit k set when byte k is
+// a LF), and the number of LFs of all windows together.
+class line_feed_windows {
+ public:
 #if defined(__SSE2__)
-// The bytes equal to c among 64, one bit each.
-std::uint64_t byte_mask64(const unsigned char* p, char c) {
-  const __m128i want = _mm_set1_epi8(c);
-  auto part = [&](int k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))));
-  };
-  return part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
-}
-#endif
+  std::uint64_t window(const unsigned char* p) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i e[4];
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      e[k] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), lf);
+      acc_ = _mm_sub_epi8(acc_, e[k]);  // each matching byte adds 1 to its lane
+      mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(e[k]))) << (16 * k);
+    }
+    if (++pending_ == 63) flush();  // a lane holds at most 4 a window, 255 in all
+    return mask;
+  }
+  std::uint64_t total() {
+    flush();
+    return total_;
+  }
 
+ private:
+  void flush() {
+    __m128i sums = _mm_sad_epu8(acc_, _mm_setzero_si128());
+    total_ += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+              static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    acc_ = _mm_setzero_si128();
+    pending_ = 0;
+  }
+  __m128i acc_ = _mm_setzero_si128();
+  int pending_ = 0;
+#else
+  std::uint64_t window(const unsigned char* p) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k) mask |= static_cast<std::uint64_t>(p[k] == '\n') << k;
+    for (std::uint64_t x = mask; x != 0; x &= x - 1) ++total_;
+    return mask;
+  }
+  std::uint64_t total() const { return total_; }
+
+ private:
+#endif
+  std::uint64_t total_ = 0;
+};
 
 }  // namespace
 
+// Counted in windows of 64 bytes where a piece is longer than a window: a
+// line that lies within one window then counts once, so only the line that
+// ends at a window's first LF needs its length (and, when it is longer than
+// a piece, whether a CR before its LF is dropped).
 std::uint16_t dos_count_lines(dos_file f, int n, std::uint64_t& count) {
   count = 0;
   file_slot* s = slot_of(f);
@@ -342,51 +379,48 @@ std::uint16_t dos_count_lines(dos_file f, int n, std::uint64_t& count) {
   if (n < 2) return dos_err_invalid_parameter;
   const auto m = static_cast<std::uint64_t>(n - 1);
   const bool text = s->mode == dos_mode::read_text;
+  const bool by_windows = m >= 64;
   unsigned char* b = buffer_of(s);
-  std::uint64_t cur = 0;  // bytes of the line so far (a CR before its LF included)
-  bool prev_cr = false;   // the last byte of the previous chunk was a CR
-  // A line of `len` bytes up to and including its LF: ceil(characters / m)
-  // pieces, a CR before the LF not being a character in text mode.
-  auto pieces = [&](std::uint64_t len, bool cr_before) { return (len - (text && cr_before ? 1 : 0) + m - 1) / m; };
+  line_feed_windows windows;
+  std::uint64_t lines = 0;  // besides the LFs of the windows: one for each of those
+  std::uint64_t cur = 0;    // bytes of the line read so far
+  bool prev_cr = false;     // the byte before this chunk was a CR
+  // The pieces of the line of `cur` bytes and the LF at p[i].
+  auto pieces = [&](const unsigned char* p, std::size_t i) -> std::uint64_t {
+    std::uint64_t seg = cur + 1;
+    if (seg <= m) return 1;
+    if (text && (i > 0 ? p[i - 1] == '\r' : prev_cr)) --seg;
+    return (seg + m - 1) / m;
+  };
   for (;;) {
     if (s->pos == s->end && !refill(*s)) break;
     const unsigned char* p = b + s->pos;
     const std::size_t avail = s->end - s->pos;
-    auto cr_before = [&](std::size_t k) { return k > 0 ? p[k - 1] == '\r' : prev_cr; };
     std::size_t i = 0;
-#if defined(__SSE2__)
-    // 64 bytes at a time: only the first line ended in a block can be
-    // longer than m; the others are shorter than 64 bytes, one piece each.
-    if (m >= 64) {
-      for (; i + 64 <= avail; i += 64) {
-        std::uint64_t lf = byte_mask64(p + i, '\n');
-        if (lf == 0) {
-          cur += 64;
-          continue;
-        }
-        auto first = static_cast<std::size_t>(std::countr_zero(lf));
-        std::uint64_t len = cur + first + 1;
-        count += len > m ? pieces(len, cr_before(i + first)) : 1;
-        count += static_cast<std::uint64_t>(std::popcount(lf)) - 1;
-        cur = static_cast<std::uint64_t>(std::countl_zero(lf));  // bytes behind the last LF
+    for (; by_windows && i + 64 <= avail; i += 64) {
+      std::uint64_t mask = windows.window(p + i);
+      if (mask == 0) {
+        cur += 64;
+        continue;
       }
+      auto first = static_cast<std::size_t>(__builtin_ctzll(mask));
+      cur += first;
+      lines += pieces(p, i + first) - 1;
+      cur = static_cast<std::uint64_t>(__builtin_clzll(mask));  // the bytes after the last LF
     }
-#endif
-    while (i < avail) {
-      const void* q = std::memchr(p + i, '\n', avail - i);
-      if (q == nullptr) {
-        cur += avail - i;
-        break;
+    for (; i < avail; ++i) {
+      if (p[i] == '\n') {
+        lines += pieces(p, i);
+        cur = 0;
+      } else {
+        ++cur;
       }
-      auto k = static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p);
-      count += pieces(cur + (k - i) + 1, cr_before(k));
-      cur = 0;
-      i = k + 1;
     }
     prev_cr = p[avail - 1] == '\r';
     s->pos = s->end;
   }
-  if (cur > 0) count += (cur + m - 1) / m;
+  if (cur > 0) lines += (cur + m - 1) / m;
+  count = lines + windows.total();
   return 0;
 }
 

@@ -1,0 +1,223 @@
+// file, name, ext, drive, path, full, dir, wild, matches, expand: DOS path
+// names taken apart, completed from the drives' current directories, and
+// wildcards counted and expanded through the directory search.
+#include <cstdint>
+#include <string_view>
+
+#include "core/scan.h"
+#include "doslayer/dosname.h"
+#include "doslayer/drives.h"
+#include "doslayer/find.h"
+#include "files/files.h"
+
+namespace morvik {
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The drive number DOS gives a letter: its upper-case code minus 64, taken as
+// an unsigned 16-bit number (so '@' is the current drive and anything before
+// it a number far beyond Z).
+std::uint16_t drive_number_of(char c) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(to_upper_ascii(c)) - 64);
+}
+
+char current_drive_letter() {
+  std::uint16_t drive = 0;
+  std::uint32_t map = 0;
+  DosQCurDisk(&drive, &map);
+  return static_cast<char>(64 + drive);
+}
+
+// The size of a search record: the fixed fields, a name and room to spare.
+constexpr std::uint16_t findbuf_size = 280;
+
+// The name of the first record of a search buffer.
+std::string_view record_name(const unsigned char* record) {
+  return {reinterpret_cast<const char*>(record + findbuf_fixed), record[findbuf_fixed - 1]};
+}
+
+// Splits `path` and keeps only the parts that `keep` names, then joins them.
+enum part_bits : unsigned { keep_drive = 1, keep_directory = 2, keep_name = 4, keep_extension = 8 };
+
+status join_parts_of(const text& args, unsigned keep) {
+  path_parts parts;
+  split_path(args.view(), parts);
+  if ((keep & keep_drive) == 0) parts.drive.clear();
+  if ((keep & keep_directory) == 0) parts.directory.clear();
+  if ((keep & keep_name) == 0) parts.name.clear();
+  if ((keep & keep_extension) == 0) parts.extension.clear();
+  make_path(result_buf, parts);
+  return ok;
+}
+
+}  // namespace
+
+void split_path(std::string_view path, path_parts& parts) {
+  parts.drive.clear();
+  parts.directory.clear();
+  parts.name.clear();
+  parts.extension.clear();
+  parts.directory_cut = false;
+  std::string_view rest = path;
+  if (path.size() >= 2 && path[1] == ':') {
+    parts.drive.assign(path.substr(0, 2));
+    rest = path.substr(2);
+  }
+  std::size_t start = 0;  // where the name begins
+  for (std::size_t i = rest.size(); i > 0; --i) {
+    if (is_separator(rest[i - 1])) {
+      start = i;
+      break;
+    }
+  }
+  parts.directory_cut = !parts.directory.assign(rest.substr(0, start));
+  std::size_t dot = rest.rfind('.');
+  if (dot != std::string_view::npos && dot >= start) {
+    parts.name.assign(rest.substr(start, dot - start));
+    parts.extension.assign(rest.substr(dot));
+  } else {
+    parts.name.assign(rest.substr(start));
+  }
+}
+
+void make_path(text_base& out, const path_parts& parts) {
+  if (!parts.drive.empty()) {
+    out.push_back(parts.drive[0]);
+    out.push_back(':');
+  }
+  if (!parts.directory.empty()) {
+    out.append(parts.directory.view());
+    if (!is_separator(parts.directory[parts.directory.size() - 1])) out.push_back('\\');
+  }
+  out.append(parts.name.view());
+  if (!parts.extension.empty()) {
+    if (parts.extension[0] != '.') out.push_back('.');
+    out.append(parts.extension.view());
+  }
+}
+
+void complete_path(path_parts& parts) {
+  if (parts.drive.empty()) {
+    parts.drive.push_back(current_drive_letter());
+    parts.drive.push_back(':');
+  }
+  if (parts.directory.empty()) {
+    // DOS writes the current directory right behind the backslash, into the
+    // 129 places that are left; a drive it cannot ask leaves them empty.
+    parts.directory.push_back('\\');
+    std::int16_t length = 129;
+    std::uint16_t st = DosQCurDir(drive_number_of(parts.drive[0]), parts.directory.data() + 1, &length);
+    parts.directory.resync();
+    // A current directory that does not fit cannot be part of a completed
+    // path that fits a working text.
+    if (st == dos_err_buffer_overflow) parts.directory_cut = true;
+  }
+}
+
+status fn_file(text& args) { return join_parts_of(args, keep_name | keep_extension); }
+status fn_name(text& args) { return join_parts_of(args, keep_name); }
+status fn_ext(text& args) { return join_parts_of(args, keep_extension); }
+status fn_drive(text& args) { return join_parts_of(args, keep_drive); }
+status fn_path(text& args) { return join_parts_of(args, keep_directory); }
+
+// A completion longer than 131 characters overflows result_buf, and the call
+// fails as too long.
+status fn_full(text& args) {
+  path_parts parts;
+  split_path(args.view(), parts);
+  complete_path(parts);
+  make_path(result_buf, parts);
+  if (parts.directory_cut) result_buf.mark_overflow();
+  return ok;
+}
+
+// "C:\WORK", or "C:\" at the root (and for a drive that does not exist).
+status fn_dir(text& args) {
+  const char letter = args.empty() ? current_drive_letter() : to_upper_ascii(args[0]);
+  result_buf.push_back(letter);
+  result_buf.push_back(':');
+  result_buf.push_back('\\');
+  std::int16_t length = 129;
+  std::uint16_t st = DosQCurDir(drive_number_of(letter), result_buf.data() + 3, &length);
+  result_buf.resync();
+  if (st == dos_err_buffer_overflow) result_buf.mark_overflow();  // it could not fit
+  return ok;
+}
+
+status fn_wild(text& args) {
+  result_buf.assign(args.view().find_first_of("*?") != std::string_view::npos ? "1" : "0");
+  return ok;
+}
+
+// Normal files only (attribute mask 0); every failure of the search counts
+// as no match. The count does not wrap: a directory may hold more than
+// 65535 files.
+status fn_matches(text& args) {
+  unsigned char record[findbuf_size];
+  std::uint16_t handle = 1;
+  std::uint16_t wanted = 1;
+  std::uint64_t count = 0;
+  std::uint16_t st = DosFindFirst(args.c_str(), &handle, 0, record, sizeof record, &wanted, 0);
+  while (st == 0) {
+    ++count;
+    wanted = 1;
+    st = DosFindNext(handle, record, sizeof record, &wanted);
+  }
+  DosFindClose(handle);
+  append_unsigned(result_buf, count);
+  return ok;
+}
+
+// The n-th normal file of the pattern, in directory order, with the drive
+// and directory of the completed pattern; empty when there are fewer. The
+// search goes with the whole completed pattern, which may be longer than a
+// working text; only a result that does not fit fails the call as too long
+// (and so does a directory of more than 129 characters in the pattern: it
+// was cut, and any file in it has a longer path than fits).
+status fn_expand(text& args) {
+  std::int16_t n = 1;
+  scan<"%[^,],%d">(args, result_buf, n);
+  if (n == 0) return fail_invalid("expand", args.view());
+
+  path_parts parts;
+  split_path(result_buf.view(), parts);
+  complete_path(parts);
+  result_buf.clear();
+  if (parts.directory_cut) {
+    result_buf.mark_overflow();
+    return ok;
+  }
+  static bounded_text<2 + 129 + 1 + 8 + 1 + 4> pattern;  // every completed pattern fits
+  pattern.clear();
+  make_path(pattern, parts);
+  if (args.empty()) {
+    result_buf.assign(pattern.view());
+    return ok;
+  }
+
+  const auto wanted_entry = static_cast<std::uint16_t>(n);  // -1 stands for 65535
+  unsigned char record[findbuf_size];
+  std::uint16_t handle = 1;
+  std::uint16_t wanted = 1;
+  std::uint64_t entries = 0;
+  std::uint16_t st = DosFindFirst(pattern.c_str(), &handle, 0, record, sizeof record, &wanted, 0);
+  while (st == 0) {
+    if (++entries == wanted_entry) {
+      path_parts entry;
+      split_path(record_name(record), entry);
+      parts.name = entry.name;
+      parts.extension = entry.extension;
+      make_path(result_buf, parts);
+      DosFindClose(handle);
+      return ok;
+    }
+    wanted = 1;
+    st = DosFindNext(handle, record, sizeof record, &wanted);
+  }
+  DosFindClose(handle);
+  return ok;
+}
+
+}  // namespace morvik

@@ -1,0 +1,212 @@
+// Path dissection (no disk), completion from the drives, and wildcard counts
+// and expansion over small trees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files/drive_fixture_test.h"
+#include "files/files.h"
+
+namespace morvik {
+namespace {
+
+using testing::call;
+using testing::check_calls;
+using testing::check_dispatch;
+
+TEST(SplitPath, ThePartFunctions) {
+  struct row {
+    std::string path, file, name, ext, drive, directory;
+  };
+  const std::string d129(129, 'd'), bs(1, '\\');
+  const row rows[] = {
+      {"C:\\DOS\\FORMAT.COM", "FORMAT.COM", "FORMAT", ".COM", "C:", "\\DOS\\"},
+      {"README", "README", "README", "", "", ""},
+      {"README.TEXT", "README.TEX", "README", ".TEX", "", ""},  // parts are cut, not refused
+      {"VERYLONGNAME.C", "VERYLONG.C", "VERYLONG", ".C", "", ""},
+      {"MY.FILE.TXT", "MY.FILE.TXT", "MY.FILE", ".TXT", "", ""},  // the last '.' starts the extension
+      {"C:\\DOS\\", "", "", "", "C:", "\\DOS\\"},
+      {"..\\README", "README", "README", "", "", "..\\"},  // a '.' before the separator
+      {".PROFILE", ".PRO", "", ".PRO", "", ""},
+      {"1:X", "X", "X", "", "1:", ""},  // any character before ':'
+      {"c:foo.bar", "foo.bar", "foo", ".bar", "c:", ""},  // case is kept
+      {"a/b\\c.txt", "c.txt", "c", ".txt", "", "a/b\\"},
+      {"x.y/z", "z", "z", "", "", "x.y/"},
+      {"abc.", "abc.", "abc", ".", "", ""},
+      {" a b . c ", " a b . c ", " a b ", ". c ", "", ""},  // blanks are characters
+      {"C:", "", "", "", "C:", ""},
+      {":", ":", ":", "", "", ""},
+      {"", "", "", "", "", ""},
+      {bs + d129 + bs, "", "", "", "", bs + d129.substr(1) + bs},  // cut to 129 characters, then closed
+  };
+  for (const row& r : rows) {
+    check_dispatch({{"file", r.path, r.file},
+                    {"name", r.path, r.name},
+                    {"ext", r.path, r.ext},
+                    {"drive", r.path, r.drive},
+                    {"path", r.path, r.directory}});
+  }
+}
+
+TEST(SplitPath, MakePathAddsTheSeparatorsItNeeds) {
+  path_parts p;
+  p.drive.assign("cx");
+  p.directory.assign("\\A");
+  p.name.assign("N");
+  p.extension.assign("E");
+  text out;
+  make_path(out, p);
+  EXPECT_EQ(std::string(out.view()), "c:\\A\\N.E");
+  p.directory.assign("A/");
+  p.extension.assign(".E");
+  out.clear();
+  make_path(out, p);
+  EXPECT_EQ(std::string(out.view()), "c:A/N.E");
+}
+
+TEST(Wild, WildcardCharacters) {
+  check_calls({{"wild(A?C)", "1"}, {"wild(ABC)", "0"}, {"wild(*.*)", "1"}, {"wild()", "0"}, {"wild(a,*)", "1"}});
+}
+
+class Paths : public testing::drive_fixture {};
+
+TEST_F(Paths, FullAndDirInASubdirectory) {
+  environment({"@C=c", "@D=d"});
+  make_dir("c/Long Directory Name");
+  cd("c/work");
+  check_calls({
+      {"full(FOO.TXT)", "C:\\WORK\\FOO.TXT"},
+      {"full(\\FOO.TXT)", "C:\\FOO.TXT"},
+      {"full(SUB\\FOO.TXT)", "C:SUB\\FOO.TXT"},  // a relative directory stays relative
+      {"full()", "C:\\WORK\\"},
+      {"full(c:foo)", "c:\\WORK\\foo"},
+      {"full(d:foo.txt)", "d:\\foo.txt"},       // every other drive stands at its root
+      {"full(README.TEXT)", "C:\\WORK\\README.TEX"},
+      {"full(q:x)", "q:\\x"},                   // no drive Q: the bare backslash
+      {"full(1:x)", "1:\\x"},
+      {"dir()", "C:\\WORK"},
+      {"dir(c)", "C:\\WORK"},
+      {"dir(d:\\x)", "D:\\"},
+      {"dir(q)", "Q:\\"},
+      {"dir(1)", "1:\\"},
+      {"dir(@)", "@:\\WORK"},  // the character before A: drive 0, the current one
+  });
+  cd("c/Long Directory Name");
+  check_calls({{"dir()", "C:\\LONGDI~1"}, {"full(x)", "C:\\LONGDI~1\\x"}});
+}
+
+TEST_F(Paths, FullAndDirAtARoot) {
+  environment({"@C=c", "@D=d"});
+  cd("d");
+  check_calls({{"full(x.y)", "D:\\x.y"}, {"full()", "D:\\"}, {"dir()", "D:\\"}, {"dir(C)", "C:\\"}, {"expand()", "D:\\"}});
+}
+
+// DOS's directory text is 129 places; paths beyond 131 characters fail as
+// too long, never cut.
+TEST_F(Paths, LongResultsFailAsTooLong) {
+  environment({"@C=c"});
+  std::string deep = "c";
+  for (int i = 0; i < 14; ++i) deep += "/DIRNAMEX";  // 14 * 9 - 1 = 125 characters below the root
+  cd(deep);
+  make_file(deep + "/A");
+  std::string cur = "C:";
+  for (int i = 0; i < 14; ++i) cur += "\\DIRNAMEX";
+  check_calls({
+      {"dir()", cur},
+      {"full()", cur + "\\"},
+      {"full(AB)", cur + "\\AB"},  // 131 characters
+      {"full(ABC)", "", "full(ABC): result too long\n"},
+      {"expand(A)", cur + "\\A"},
+      {"expand(????????.??" "?)", cur + "\\A"},  // the pattern is longer than the result
+      {"expand(B)", ""},
+  });
+  make_file(deep + "/ABCDEFGH.TXT");
+  check_calls({{"expand(ABCDEFGH.TXT)", "", "expand(ABCDEFGH.TXT): result too long\n"}});
+  cd(deep + "/DIRNAMEX");  // 134 characters: DOS's 129 places cannot hold it
+  check_calls({{"dir()", "", "dir(): result too long\n"},
+               {"full(x)", "", "full(x): result too long\n"},
+               {"expand()", "", "expand(): result too long\n"},
+               {"dir(c)", "", "dir(c): result too long\n"}});
+  // Argument texts this long come only from the dispatcher (an expression
+  // holds the name and the parentheses as well).
+  cd("c");
+  const std::string cut = std::string(1, '\\').append(129, 'd').append(1, '\\');  // a directory of 131 characters
+  check_dispatch({{"full", cut, "", "full(" + cut + "): result too long\n"},
+                  {"expand", cut, "", "expand(" + cut + "): result too long\n"},
+                  {"path", cut, cut.substr(0, 129) + "\\"}});
+}
+
+TEST_F(Paths, MatchesCountsNormalFilesOnly) {
+  environment({"@C=c"});
+  make_file("c/work/A.BAT");
+  make_file("c/work/b.bat");
+  make_file("c/work/C.TXT");
+  make_file("c/work/.hidden.bat");
+  make_dir("c/work/DIR.BAT");
+  make_dir("c/only/.x");
+  make_file("c/only/.y");
+  make_file("c/work/sub/D.BAT");
+  cd("c/work");
+  check_calls({
+      {"matches(*.BAT)", "2"},
+      {"matches(*.*)", "3"},
+      {"matches(*.bat)", "2"},
+      {"matches(sub\\*.bat)", "1"},
+      {"matches(C:\\WORK\\SUB\\*.*)", "1"},
+      {"matches(..\\only\\*.*)", "0"},  // hidden files and directories only
+      {"matches(A.BAT)", "1"},
+      {"matches(*.X)", "0"},
+      {"matches(nodir\\*.*)", "0"},
+      {"matches(q:*.*)", "0"},
+      {"matches(LONGNAMES.*)", "0"},  // rejected by the search
+      {"matches()", "0"},
+  });
+}
+
+TEST_F(Paths, ExpandGivesTheNthNormalFile) {
+  environment({"@C=c", "@D=d"});
+  make_file("c/work/B.BAT");
+  make_file("c/work/a.bat");
+  make_file("c/work/.c.bat");
+  make_dir("c/work/C.BAT");
+  make_file("c/work/D.BAT");
+  make_file("c/work/sub/e.txt");
+  make_file("d/F.BAT");
+  cd("c/work");
+  check_calls({
+      {"expand(*.BAT)", "C:\\WORK\\A.BAT"},  // directory order, names from the disk
+      {"expand(*.BAT,2)", "C:\\WORK\\B.BAT"},
+      {"expand(*.bat, 3)", "C:\\WORK\\D.BAT"},  // hidden files and directories do not count
+      {"expand(*.BAT,4)", ""},
+      {"expand(*.BAT,99)", ""},
+      {"expand(*.BAT,-1)", ""},
+      {"expand(*.BAT,x)", "C:\\WORK\\A.BAT"},
+      {"expand(*.BAT,0)", "", "expand(*.BAT,0): invalid arguments\n"},
+      {"expand(,0)", "", "expand(,0): invalid arguments\n"},
+      {"expand(sub\\*.*)", "C:sub\\E.TXT"},
+      {"expand(d:*.*)", "d:\\F.BAT"},
+      {"expand(d.bat)", "C:\\WORK\\D.BAT"},
+      {"expand(missing.txt)", ""},
+      {"expand()", "C:\\WORK\\"},
+      {"expand(,2)", ""},
+  });
+}
+
+// A count beyond 65535 does not wrap.
+TEST_F(Paths, MatchesCountsBeyondSixteenBits) {
+  environment({"@C=c"});
+  make_dir("c/many");
+  std::vector<std::string> names;
+  for (int i = 0; i < 65537; ++i) {
+    names.push_back(std::string("F").append(std::to_string(i)));
+    std::ofstream(root() / "c/many" / names.back());
+  }
+  std::sort(names.begin(), names.end());  // directory order: byte order of the DOS names
+  cd("c");
+  check_calls({{"matches(many\\*.*)", "65537"}, {"expand(many\\*,-1)", "C:many\\" + names[65534]}});
+}
+
+}  // namespace
+}  // namespace morvik
