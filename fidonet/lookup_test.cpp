@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,8 +12,6 @@
 #include "doslayer/drives.h"
 #include "doslayer/process.h"
 #include "fidonet/fidonet.h"
-
-extern char** environ;
 
 namespace morvik {
 namespace {
@@ -55,29 +53,33 @@ struct outcome {
 class Lookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/morvik-lookup-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    std::random_device rd;
+    do dir_ = fs::temp_directory_path() / ("morvik-lookup-" + std::to_string(rd()));
+    while (!fs::create_directory(dir_));
     old_cwd_ = fs::current_path();
     fs::current_path(dir_);
-    for (char d = 'A'; d <= 'Z'; ++d) unsetenv((std::string("MORVIK_DRIVE_") + d).c_str());
     set_bbs(nullptr);
   }
   void TearDown() override {
     fs::current_path(old_cwd_);
     fs::remove_all(dir_);
-    unsetenv("BBS");
-    unsetenv("MORVIK_DRIVE_C");
-    dos_startup(environ);
+    dos_startup(nullptr);
+    dos_drives_reset();
+  }
+  // The start-up environment the layer sees: only what the test sets.
+  void set_variable(const std::string& name, const char* value) {
+    if (value != nullptr) vars_[name] = value;
+    else vars_.erase(name);
+    entries_.clear();
+    for (const auto& [n, v] : vars_) entries_.push_back(n + "=" + v);
+    pointers_.clear();
+    for (std::string& e : entries_) pointers_.push_back(e.data());
+    pointers_.push_back(nullptr);
+    dos_startup(pointers_.data());
     dos_drives_reset();
   }
   // Sets or removes BBS and lets the layer see the environment afresh.
-  void set_bbs(const char* value) {
-    if (value != nullptr) setenv("BBS", value, 1);
-    else unsetenv("BBS");
-    dos_startup(environ);
-    dos_drives_reset();
-  }
+  void set_bbs(const char* value) { set_variable("BBS", value); }
   void write(const std::string& name, const std::string& bytes) {
     fs::path p = dir_ / name;
     fs::create_directories(p.parent_path());
@@ -109,6 +111,9 @@ class Lookup : public ::testing::Test {
 
   fs::path dir_;
   fs::path old_cwd_;
+  std::map<std::string, std::string> vars_;
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
 };
 
 TEST_F(Lookup, KeysPrefixesCaseAndUnreadableAddresses) {
@@ -189,7 +194,7 @@ TEST_F(Lookup, MissingLists) {
 TEST_F(Lookup, TheDirectoryThatBbsNames) {
   // Lists in the current directory that must not be read while BBS is set.
   write("FIDOUSER.LST", list_of({"Smith, John     7:7/7"}));
-  setenv("MORVIK_DRIVE_C", (dir_ / "c").c_str(), 1);
+  set_variable("MORVIK_DRIVE_C", (dir_ / "c").c_str());
   set_bbs("C:\\BBS");
   write("c/bbs/fidouser.lst", list_of(users));  // found without regard to case
   expect_found("john smith", "1:2/3");
@@ -202,7 +207,7 @@ TEST_F(Lookup, TheDirectoryThatBbsNames) {
   set_bbs("C:\\NOWHERE");
   expect_failure("john smith", "lookup(john smith): can't open C:\\NOWHERE\\FIDOUSER.LST\n");
   // Without BBS the current directory is searched.
-  unsetenv("MORVIK_DRIVE_C");
+  set_variable("MORVIK_DRIVE_C", nullptr);
   set_bbs(nullptr);
   expect_found("john smith", "7:7/7");
 }
