@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -24,8 +25,9 @@ class Help : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("morvik_help_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    std::random_device rd;
+    do dir_ = fs::temp_directory_path() / ("morvik_help_" + std::to_string(rd()));
+    while (!fs::create_directory(dir_));
     change_directory(dir_);
   }
   void TearDown() override {
