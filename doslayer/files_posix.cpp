@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "doslayer/files.h"
+#include "doslayer/io_posix.h"
 #include "doslayer/hostfs_posix.h"
 
 namespace morvik {
@@ -146,18 +147,6 @@ int next_char(file_slot& s) {
   }
 }
 
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
 
 std::uint16_t error_of_errno(int e) {
   switch (e) {
@@ -475,13 +464,13 @@ std::uint16_t dos_write_text(dos_file f, std::string_view text) {
   bool ok = true;
   for (char c : text) {
     if (n + 2 > sizeof chunk) {
-      ok = write_all(s->fd, chunk, n) && ok;
+      ok = posix_io::write_all(s->fd, chunk, n) && ok;
       n = 0;
     }
     if (c == '\n') chunk[n++] = '\r';
     chunk[n++] = c;
   }
-  if (n > 0) ok = write_all(s->fd, chunk, n) && ok;
+  if (n > 0) ok = posix_io::write_all(s->fd, chunk, n) && ok;
   if (!ok) {
     s->write_error = true;
     return dos_err_write_fault;

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "doslayer/console.h"
+#include "doslayer/io_posix.h"
 #include "doslayer/master.h"
 #include "doslayer/process.h"
 #include "doslayer/shell.h"
@@ -88,40 +89,8 @@ void say(std::string_view a, std::string_view b = {}, std::string_view c = {}, s
   con_write(con_stream::err, std::string_view(line, n));
 }
 
-bool read_all(int fd, char* p, std::size_t n, off_t at) {
-  while (n > 0) {
-    ssize_t r = ::pread(fd, p, n, at);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    at += r;
-    n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
 
-bool write_all(int fd, const char* p, std::size_t n, off_t at) {
-  while (n > 0) {
-    ssize_t w = ::pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    at += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
 
-bool write_fd(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
 
 // A block is well formed when its entries are NUL-terminated and the empty
 // entry that closes the list lies within the capacity.
@@ -225,19 +194,19 @@ bool open_journal(bool create) {
 bool replay_journal() {
   if (!open_journal(false)) return true;  // no journal: nothing to do
   journal_header h;
-  if (!read_all(journal_fd, reinterpret_cast<char*>(&h), sizeof h, 0)) return true;
+  if (!posix_io::pread_all(journal_fd, reinterpret_cast<char*>(&h), sizeof h, 0)) return true;
   if (std::memcmp(h.magic, journal_magic, sizeof h.magic) != 0) return true;
   if (h.dev != block_stat.st_dev || h.ino != block_stat.st_ino ||
       h.size != static_cast<std::uint64_t>(block_stat.st_size) || h.length > h.size || h.from > h.size - h.length)
     return true;  // not this file's journal
   char* data = journal_store + sizeof h;
-  if (!read_all(journal_fd, data, h.length, sizeof h)) return true;
+  if (!posix_io::pread_all(journal_fd, data, h.length, sizeof h)) return true;
   std::uint64_t sum = h.sum;
   h.sum = 0;
   if (fnv1a(data, h.length, fnv1a(&h, sizeof h)) != sum) return true;  // torn: the old block stands
-  if (!write_all(block_fd, data, h.length, h.from)) return false;
+  if (!posix_io::pwrite_all(block_fd, data, h.length, h.from)) return false;
   static const char spent[8] = {};
-  write_all(journal_fd, spent, sizeof spent, 0);
+  posix_io::pwrite_all(journal_fd, spent, sizeof spent, 0);
   return true;
 }
 
@@ -256,7 +225,7 @@ int load_file() {
   if (block_stat.st_size == 0) return refuse_file("is empty (a block of N bytes is made with: truncate -s N FILE)");
   if (!replay_journal()) return refuse_file("cannot be written", errno);
   auto cap = static_cast<std::uint32_t>(block_stat.st_size);
-  if (!read_all(block_fd, block_store, cap, 0)) return refuse_file("cannot be read", errno);
+  if (!posix_io::pread_all(block_fd, block_store, cap, 0)) return refuse_file("cannot be read", errno);
   if (!well_formed(block_store, cap)) return refuse_file("is not a well-formed environment block (no closing NUL)");
   the_block.data = block_store;
   the_block.capacity = cap;
@@ -281,11 +250,11 @@ int commit_file(std::uint32_t from, std::uint32_t to) {
   std::memcpy(journal_store + sizeof h, the_block.data + from, h.length);
   h.sum = fnv1a(journal_store + sizeof h, h.length, fnv1a(&h, sizeof h));
   std::memcpy(journal_store, &h, sizeof h);
-  if (!write_all(journal_fd, journal_store, sizeof h + h.length, 0)) return refuse_file("cannot write its journal", errno);
+  if (!posix_io::pwrite_all(journal_fd, journal_store, sizeof h + h.length, 0)) return refuse_file("cannot write its journal", errno);
   if (fault_injected("after-journal")) ::_exit(137);  // as if killed here
-  if (!write_all(block_fd, the_block.data + from, h.length, from)) return refuse_file("cannot be written", errno);
+  if (!posix_io::pwrite_all(block_fd, the_block.data + from, h.length, from)) return refuse_file("cannot be written", errno);
   static const char spent[8] = {};
-  write_all(journal_fd, spent, sizeof spent, 0);
+  posix_io::pwrite_all(journal_fd, spent, sizeof spent, 0);
   unlock_file();
   return 0;
 }
@@ -394,7 +363,7 @@ int master_commit(std::string_view name, std::string_view value, std::uint32_t f
   if (the_host == host::file && commit_file(from, to) != 0) return -1;
   if (code_fd >= 0) {
     bounded_text<2047> code;
-    if (!shell_assignment(the_shell, name, value, code) || !write_fd(code_fd, code.c_str(), code.size())) {
+    if (!shell_assignment(the_shell, name, value, code) || !posix_io::write_all(code_fd, code.c_str(), code.size())) {
       say("morvik: the shell did not take the assignment of ", name, "\n");
       return -1;
     }
@@ -413,7 +382,7 @@ int master_child_setting(text_base& entry) {
     if (!copy_built) build_copy();
     int b = ::memfd_create("morvik-master", 0);
     int j = ::memfd_create("morvik-master-journal", 0);
-    if (b < 0 || j < 0 || ::ftruncate(b, the_block.capacity) != 0 || !write_all(b, block_store, the_block.capacity, 0)) {
+    if (b < 0 || j < 0 || ::ftruncate(b, the_block.capacity) != 0 || !posix_io::pwrite_all(b, block_store, the_block.capacity, 0)) {
       if (b >= 0) ::close(b);
       if (j >= 0) ::close(j);
       say("morvik: the master environment cannot be shared with the program (", std::strerror(errno), ")\n");

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/messages.h"
+#include "doslayer/io_posix.h"
 #include "doslayer/process.h"
 #include "doslayer/sound.h"
 #include "doslayer/timer.h"
@@ -21,17 +22,6 @@
 namespace morvik {
 
 namespace {
-
-bool write_all(int fd, const unsigned char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
 
 // ---------------------------------------------------------------------------
 // The PC speaker.
@@ -234,7 +224,7 @@ void wav_open() {
   }
   unsigned char h[wav_header_bytes];
   wav_header(h);
-  if (!write_all(wav_fd, h, sizeof h)) {
+  if (!posix_io::write_all(wav_fd, h, sizeof h)) {
     report("morvik: can't write the sound file ", wav_name, ": ", std::strerror(errno), "\n");
     ::close(wav_fd);
     wav_fd = -1;
@@ -257,7 +247,7 @@ void wav_note(std::uint16_t hz, std::uint32_t ms) {
     put16(chunk + fill, static_cast<std::uint16_t>(v));
     fill += 2;
     if (fill == sizeof chunk || i + 1 == samples) {
-      if (!write_all(wav_fd, chunk, fill)) {
+      if (!posix_io::write_all(wav_fd, chunk, fill)) {
         // A full disk: keep what was written, and the header true to it.
         wav_update_header();
         ::close(wav_fd);

@@ -1,0 +1,16 @@
+// Whole reads and writes on host descriptors, for the layer's own use:
+// retried after EINTR and after short transfers. False when the transfer
+// could not be completed (an error, or the end of the file for reads).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace morvik::posix_io {
+
+bool write_all(int fd, const void* data, std::size_t n);
+bool pwrite_all(int fd, const void* data, std::size_t n, off_t at);
+bool pread_all(int fd, void* data, std::size_t n, off_t at);
+
+}  // namespace morvik::posix_io
