@@ -1,5 +1,4 @@
-# bash completion for morvik: the host options, the shells of --init, and the
-# names of the built-in functions.
+# bash completion for morvik: the host options and the shells of --init.
 _morvik() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if [ "$COMP_CWORD" -eq 2 ] && [ "${COMP_WORDS[1]}" = --init ]; then
