@@ -3,7 +3,8 @@
 // Block file: the file holds the block in its DOS layout; its size is the
 // capacity. Every access takes an exclusive flock() on the file and reads the
 // block afresh, so concurrent invocations serialise and lose no update. An
-// edit is made atomic by a side journal, FILE.journal: the changed bytes are
+// edit within one page is one write, which a kill cannot tear. A larger edit
+// is made atomic by a side journal, FILE.journal: the changed bytes are
 // written there first (with a checksum), then into the file in place, and the
 // journal is then marked spent. An access that finds a complete journal that
 // was not marked spent (its writer was killed) applies it again before it
@@ -32,6 +33,7 @@ namespace {
 constexpr std::uint32_t max_block = 1u << 20;  // 1 MiB
 constexpr std::uint32_t default_capacity = 32768;
 constexpr std::uint32_t keep_free = 4096;
+constexpr std::uint32_t page_size = 4096;  // the smallest page of the hosts the program runs on
 
 enum class host { none, file, shell, memory };
 
@@ -235,6 +237,13 @@ int load_file() {
 int commit_file(std::uint32_t from, std::uint32_t to) {
   if (to > the_block.capacity) to = the_block.capacity;
   if (from >= to) {
+    unlock_file();
+    return 0;
+  }
+  // A change within one page is written by one copy into one page of the
+  // file cache, which a kill cannot cut in half: it needs no journal.
+  if (from / page_size == (to - 1) / page_size) {
+    if (!posix_io::pwrite_all(block_fd, the_block.data + from, to - from, from)) return refuse_file("cannot be written", errno);
     unlock_file();
     return 0;
   }

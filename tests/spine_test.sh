@@ -81,11 +81,15 @@ FOO=bar run; case $out in *FOO=bar*) ;; *) fail "plain list";; esac
 FOO=bar run 'X='; expect "plain remove rc" "$rc" 255
 
 # --- a writer killed between its journal and the file ----------------------
-new_block 256
+# (a change that spans two pages of the file goes through the journal)
+new_block 8192
+pad=$(printf 'p%.0s' $(seq 120))
+for i in $(seq 40); do run "P$i=$pad"; done        # 40 x 125 bytes: past the first page
 run 'A=old'
-MORVIK_FAULT=after-journal run 'A=new'; expect "killed writer" "$rc" 137
-run 'B=trans(A)'; expect "journal replayed" "$(block_entries)" $'A=new\nB=new'
-run 'C=1'; expect "journal spent" "$(block_entries)" $'A=new\nB=new\nC=1'
+MORVIK_FAULT=after-journal run 'P1=changed'; expect "killed writer" "$rc" 137
+expect "not yet in place" "$(block_entries | head -1 | cut -c1-3)" "P1="
+run 'B=trans(P1)'; expect "journal replayed" "$(block_entries | tail -2)" $'P1=changed\nB=changed'
+run 'C=1'; expect "journal spent" "$(block_entries | tail -3)" $'P1=changed\nB=changed\nC=1'
 
 # --- host options -----------------------------------------------------------
 run --version; expect "version" "$out" "morvik V2.5"
