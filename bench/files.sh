@@ -1,26 +1,27 @@
 #!/bin/bash
-# File contents on a 1 GiB text file made here: lines against wc -l, read
-# against sed -n 'Np;Nq', diff of two equal copies against cmp; and the peak
-# memory of each call (no function holds a whole file).
+# File contents on a 1 GiB text file made here (256 MiB in the quick mode):
+# lines against wc -l, read against sed -n 'Np;Nq', diff of two equal copies
+# against cmp; and the peak memory of each call (no function holds a whole
+# file).
 #
 # read takes a 16-bit line number, so line 65535 is the farthest it can
 # reach: it is read from the 1 GiB file, and from a file of exactly 65535
 # lines, where it is the last line.
-# Usage: bench/files.sh PATH-TO-MORVIK
+# Usage: bench/files.sh [path/to/morvik]   (BENCH_QUICK, BENCH_ROWS: bench/lib.sh)
 set -eu
-morvik=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-tmp=$(mktemp -d /tmp/morvik-files-bench.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib.sh"
+morvik=$(realpath "${1:-build/morvik}")
+bench_tmp files
+mib=$(pick 1024 256)
 
-need=$((2300 * 1024 * 1024))
+need=$(((2 * mib + 250) * 1024 * 1024))
 avail=$(df --output=avail -B1 "$tmp" | tail -1)
 if [ "$avail" -lt "$need" ]; then
-  echo "files.sh: needs 2.3 GiB free under /tmp, has $((avail / 1024 / 1024)) MiB" >&2
+  echo "files.sh: needs $((need / 1024 / 1024)) MiB free under $(dirname "$tmp"), has $((avail / 1024 / 1024)) MiB" >&2
   exit 1
 fi
 
-python3 - "$tmp" <<'PY'
+python3 - "$tmp" "$mib" <<'PY'
 import random, sys
 tmp = sys.argv[1]
 random.seed(7)
@@ -33,26 +34,26 @@ while size < 1 << 20:  # one MiB of lines of 10 to 130 characters, repeated
     i += 1
 block = "".join(lines).encode()
 with open(tmp + "/big.txt", "wb") as f:
-    for _ in range(1024):
+    for _ in range(int(sys.argv[2])):
         f.write(block)
 with open(tmp + "/last.txt", "wb") as f:  # 65535 lines of 100 characters
     for n in range(1, 65536):
         f.write(b"%05d %s\r\n" % (n, b"x" * 94))
 PY
 cp "$tmp/big.txt" "$tmp/copy.txt"
-g++ -O2 -static -o "$tmp/peak_rss" "$here/peak_rss.cpp"
+g++ -O2 -static -o "$tmp/peak_rss" "$bench_dir/peak_rss.cpp"
 
 truncate -s 4096 "$tmp/block"
 export MORVIK_MASTER=$tmp/block MORVIK_DRIVE_C=$tmp
 cd "$tmp"
 
-hyperfine -N --warmup 2 --runs 10 --export-json "$tmp/lines.json" \
+hyperfine -N --warmup 2 --runs "$(pick 10 5)" --export-json "$tmp/lines.json" \
   "$morvik X=lines(big.txt)" "wc -l big.txt" >&2
-hyperfine -N --warmup 20 --runs 100 --export-json "$tmp/read.json" \
+hyperfine -N --warmup "$(pick 20 10)" --runs "$(pick 100 50)" --export-json "$tmp/read.json" \
   "$morvik X=read(big.txt,65535)" "sed -n 65535p;65535q big.txt" >&2
-hyperfine -N --warmup 5 --runs 30 --export-json "$tmp/last.json" \
+hyperfine -N --warmup 5 --runs "$(pick 30 15)" --export-json "$tmp/last.json" \
   "$morvik X=read(last.txt,-1)" "sed -n 65535p;65535q last.txt" >&2
-hyperfine -N --warmup 1 --runs 5 --export-json "$tmp/diff.json" \
+hyperfine -N --warmup 1 --runs "$(pick 5 3)" --export-json "$tmp/diff.json" \
   "$morvik X=diff(big.txt,copy.txt)" "cmp big.txt copy.txt" >&2
 
 # The values, checked against the peers.
@@ -69,16 +70,22 @@ rss_lines=$(peak 'X=lines(big.txt)')
 rss_read=$(peak 'X=read(big.txt,65535)')
 rss_diff=$(peak 'X=diff(big.txt,copy.txt)')
 
-python3 - "$tmp" "$rss_lines" "$rss_read" "$rss_diff" <<'PY'
+python3 - "$tmp" "$mib" "$rss_lines" "$rss_read" "$rss_diff" <<'PY'
 import json, sys
+from rows import row, slower
 tmp = sys.argv[1]
-rss = [int(x) for x in sys.argv[2:5]]
-def pair(name):
+size = "1 GiB" if sys.argv[2] == "1024" else f"{sys.argv[2]} MiB"
+rss = [int(x) for x in sys.argv[3:6]]
+def pair(name, stat):
     r = json.load(open(f"{tmp}/{name}.json"))["results"]
-    return r[0]["mean"], r[1]["mean"]
-for name, label, peer in [("lines", "lines(1 GiB)", "wc -l"), ("read", "read(1 GiB,65535)", "sed"),
-                          ("last", "read(65535 lines,-1)", "sed"), ("diff", "diff(1 GiB,1 GiB)", "cmp")]:
-    m, p = pair(name)
+    return r[0][stat], r[1][stat]
+for name, label, peer in [("lines", f"lines({size})", "wc -l"), ("read", f"read({size},65535)", "sed"),
+                          ("last", "read(65535 lines,-1)", "sed"), ("diff", f"diff({size},{size})", "cmp")]:
+    m, p = pair(name, "mean")
     print(f"{label:22} {m*1e3:9.2f} ms   {peer:6} {p*1e3:9.2f} ms   ratio {m/p:5.2f} (target <= 1.5)")
+    m, p = pair(name, "median")
+    row(f"files: {label}", m, peer, p, slower(m, p), "<= 1.5")
 print(f"peak memory: lines {rss[0]} KiB, read {rss[1]} KiB, diff {rss[2]} KiB (target < 4096)")
+for label, kib in zip((f"lines({size})", f"read({size},65535)", f"diff({size},{size})"), rss):
+    row(f"peak memory: {label}", kib, target="< 4096 KiB", unit="KiB")
 PY

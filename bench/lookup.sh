@@ -4,11 +4,12 @@
 # same lookup in a list of 100 records, in one hyperfine run.
 # Targets: at least 30 times faster than grep; at most 1.2 times the lookup in
 # the short list (the cost must not grow with the list).
-# Usage: bench/lookup.sh [path/to/morvik]
+# Usage: bench/lookup.sh [path/to/morvik]   (BENCH_QUICK, BENCH_ROWS: bench/lib.sh;
+# the quick mode keeps the lists and makes fewer runs)
 set -eu
+source "$(dirname "$0")/lib.sh"
 morvik=$(realpath "${1:-build/morvik}")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+bench_tmp lookup
 mkdir "$tmp/big" "$tmp/small"
 
 # list COUNT: COUNT - 10 records S0000000.., then Smith, John, then 9 more.
@@ -30,7 +31,7 @@ unset MORVIK_MASTER
 ln -sfn big "$tmp/list"
 [ "$("$morvik" 'echo(lookup(john smith))')" = 1:2/3 ] || { echo "lookup failed" >&2; exit 1; }
 
-hyperfine -N --warmup 20 --runs 300 --export-json "$tmp/r.json" \
+hyperfine -N --warmup "$(pick 20 10)" --runs "$(pick 300 200)" --export-json "$tmp/r.json" \
   -n "lookup, 1,000,000 records" -n "lookup, 100 records" -n "grep, 1,000,000 records" -n "/bin/true" \
   --prepare "ln -sfn big $tmp/list" --prepare "ln -sfn small $tmp/list" --prepare "true" --prepare "true" \
   "$morvik lookup(john smith)" \
@@ -40,9 +41,13 @@ hyperfine -N --warmup 20 --runs 300 --export-json "$tmp/r.json" \
 
 python3 - "$tmp/r.json" <<'PY'
 import json, sys
+from rows import row, slower, faster
 r = json.load(open(sys.argv[1]))["results"]
 big, small, grep, true = (x["median"] for x in r)
 print(f"lookup in 1,000,000 records {big*1e3:.3f} ms, in 100 records {small*1e3:.3f} ms, grep {grep*1e3:.3f} ms (medians)")
 print(f"grep / lookup {grep/big:.1f} (target >= 30); lookup 1,000,000 / lookup 100 {big/small:.2f} (target <= 1.2)")
 print(f"bound set by process start-up: grep / /bin/true {grep/true:.1f} ({true*1e3:.3f} ms)")
+row("lookup: 1,000,000 records", big, "grep -m1", grep, faster(big, grep), ">= 30x")
+row("lookup: start-up bound (/bin/true as MORVIK)", true, "grep -m1", grep, faster(true, grep))
+row("lookup: 1,000,000 records", big, "lookup, 100 records", small, slower(big, small), "<= 1.2")
 PY

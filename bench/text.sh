@@ -1,17 +1,22 @@
 #!/bin/bash
 # Start-up plus one string function and a store in a block file, against
-# expr computing the same substring. Usage: bench/text.sh PATH-TO-MORVIK
+# expr computing the same substring.
+# Usage: bench/text.sh [path/to/morvik]   (BENCH_QUICK, BENCH_ROWS: bench/lib.sh)
 set -eu
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib.sh"
+morvik=$(realpath "${1:-build/morvik}")
+bench_tmp text
 truncate -s 4096 "$tmp/block"
 export MORVIK_MASTER="$tmp/block"
-hyperfine -N --warmup 20 --runs 300 --export-json "$tmp/r.json" \
-  "$1 X=mid(2,3,replace(a,bb,banana))" \
+hyperfine -N --warmup "$(pick 20 10)" --runs "$(pick 300 200)" --export-json "$tmp/r.json" \
+  "$morvik X=mid(2,3,replace(a,bb,banana))" \
   "expr substr abcdef 2 3" >/dev/null
 python3 - "$tmp/r.json" <<'PY'
 import json, sys
+from rows import row, slower
 r = json.load(open(sys.argv[1]))["results"]
 m, p = r[0]["mean"], r[1]["mean"]
 print(f"morvik {m*1e3:.3f} ms, expr {p*1e3:.3f} ms, ratio morvik/expr {m/p:.2f}")
+m, p = r[0]["median"], r[1]["median"]
+row("text: X=mid(2,3,replace(a,bb,banana))", m, "expr substr", p, slower(m, p))
 PY
