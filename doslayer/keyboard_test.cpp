@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,8 +34,8 @@ class block_file {
     std::ofstream(path_, std::ios::binary).write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   }
   ~block_file() {
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);  // the block and its journal
   }
   const std::string& path() const { return path_; }
   // Starts the block with one entry.
