@@ -16,8 +16,11 @@ constexpr std::string_view posix_function_a =
     "  local __morvik_code __morvik_status\n"
     "  __morvik_status=0\n"
     "  { __morvik_code=$(MORVIK_SHELL=";
+// `exec` in the command substitution: its subshell becomes the program (one
+// process, not two), and neither an alias nor this function is entered again
+// (bash and sh exec only external commands; zsh needs `exec command` for that).
 constexpr std::string_view posix_function_b =
-    ":8 command ";
+    ":8 exec ";
 constexpr std::string_view posix_function_c =
     " \"$@\" 8>&1 1>&9 9>&-) || __morvik_status=$?; } 9>&1\n"
     "  eval \"$__morvik_code\"\n"
@@ -117,6 +120,7 @@ int shell_init_script(std::string_view shell, const char* argv0) {
     con_write(con_stream::out, posix_function_a);
     con_write(con_stream::out, shell == "sh" ? "sh" : shell);
     con_write(con_stream::out, posix_function_b);
+    if (shell == "zsh") con_write(con_stream::out, "command ");
     con_write(con_stream::out, program.view());
     con_write(con_stream::out, posix_function_c);
   }

@@ -49,6 +49,14 @@ for shell in bash "dash -e -u" zsh; do
   ls "$TMP"/PWNED* >/dev/null 2>&1 && fail "$shell ran code from a value"
 done
 
+# Called by name through PATH (the installed form): the function runs the
+# program in one process and never enters itself again.
+for shell in bash dash zsh; do
+  [ "$shell" = dash ] && kind=sh || kind=$shell
+  got=$(PATH="$(dirname "$MORVIK"):$PATH" $shell -c "eval \"\$(morvik --init $kind)\"; morvik 'X=abc'; morvik 'Y=trans(X)d'; echo \"\$Y\"" 2>&1)
+  expect "$shell by name" "$got" "abcd"
+done
+
 # The function returns the status under set -e only at its end.
 got=$(bash -e -c 'eval "$("$0" --init bash)"; morvik "X=1"; echo "X=$X"; morvik "foo()" 2>/dev/null; echo never' "$MORVIK"; echo "rc=$?")
 expect "bash -e" "$got" $'X=1\nrc=255'
