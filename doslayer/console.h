@@ -2,6 +2,7 @@
 // `echo`) and the standard error stream (messages, prompts, banner, colours).
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 namespace morvik {
@@ -12,5 +13,9 @@ enum class con_stream { out = 1, err = 2 };
 // stream first flushes it, so the two appear in the order they were written.
 void con_write(con_stream stream, std::string_view s);
 void con_flush();
+
+// A message of the layer itself, given as pieces, on the standard error
+// stream (written at once when it is short).
+void con_say(std::initializer_list<std::string_view> parts);
 
 }  // namespace morvik

@@ -13,7 +13,6 @@ namespace {
 char out_buf[4096];
 std::size_t out_len = 0;
 
-
 }  // namespace
 
 void con_flush() {
@@ -36,6 +35,24 @@ void con_write(con_stream stream, std::string_view s) {
   }
   std::memcpy(out_buf + out_len, s.data(), s.size());
   out_len += s.size();
+}
+
+void con_say(std::initializer_list<std::string_view> parts) {
+  char line[1024];
+  std::size_t n = 0;
+  for (std::string_view s : parts) {
+    if (s.size() > sizeof line - n) {
+      con_write(con_stream::err, std::string_view(line, n));
+      n = 0;
+      if (s.size() > sizeof line) {
+        con_write(con_stream::err, s);
+        continue;
+      }
+    }
+    std::memcpy(line + n, s.data(), s.size());
+    n += s.size();
+  }
+  con_write(con_stream::err, std::string_view(line, n));
 }
 
 }  // namespace morvik

@@ -4,7 +4,7 @@
 //  * a block file (MORVIK_MASTER=FILE): the block in its DOS layout, edited
 //    atomically under a lock;
 //  * the calling shell (`morvik --init SHELL`): a copy of the shell's
-//    exported environment; every change is reported back to the shell as
+//    exported environment; the changes are reported back to the shell as
 //    code that only assigns quoted values;
 //  * nothing: a copy of the program's own environment that can be read but
 //    not changed.
@@ -49,11 +49,19 @@ int master_commit(std::string_view name, std::string_view value, std::uint32_t f
 // Ends an access without changing anything.
 void master_release();
 
-// For a program about to be started (`exec`): an entry "NAME=value" to add
-// to its environment so that a MORVIK it runs edits this same master
-// environment, or empty text when it needs none. Returns 0, or writes a
-// message and returns -1.
-int master_child_setting(text_base& entry);
+// For a program about to be started (`exec`): its environment, the one of
+// the start-up without the settings that link this run to its master
+// environment, plus what a MORVIK it runs needs to edit this same master
+// environment. Nullptr after a message when the block cannot be shared.
+char* const* master_child_environ();
+
+// Under the shell integration: tells the shell now what has changed (before
+// a wait, so that a run killed there loses nothing). 0, or -1 after a message.
+int master_send();
+
+// At the end of the run: tells the shell what has changed. 0, or -1 after a
+// message.
+int master_finish();
 
 // What the host is, for --help and tests.
 const char* master_host_name();

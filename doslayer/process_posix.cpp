@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "doslayer/console.h"
+#include "doslayer/master.h"
 #include "doslayer/process.h"
 
 namespace morvik {
@@ -25,6 +26,7 @@ const char* dos_getenv(const char* name) {
 }
 
 void dos_exit(int code) {
+  if (master_finish() != 0 && code == 0) code = 255;
   con_flush();
   std::exit(code);
 }

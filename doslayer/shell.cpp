@@ -9,38 +9,75 @@ namespace morvik {
 
 namespace {
 
-// The fd on which the program writes the code, and the fd that keeps the
-// shell's standard output while the code is captured.
+// The function for bash, zsh and sh. The program writes its code on fd 8
+// (the command substitution's pipe) while its standard output goes to the
+// shell's, kept on fd 9; a closed standard output stays closed for the
+// program, which then still stores (`true`, not the special built-in `:`,
+// whose redirection error would end a POSIX shell). `exec` in the command substitution: its
+// subshell becomes the program (one process, not two), and neither an alias
+// nor this function is entered again (bash and sh exec only external
+// commands; zsh runs the program found in its command table).
 constexpr std::string_view posix_function_a =
     "morvik() {\n"
     "  local __morvik_code __morvik_status\n"
     "  __morvik_status=0\n"
-    "  { __morvik_code=$(MORVIK_SHELL=";
-// `exec` in the command substitution: its subshell becomes the program (one
-// process, not two), and neither an alias nor this function is entered again
-// (bash and sh exec only external commands; zsh needs `exec command` for that).
-constexpr std::string_view posix_function_b =
-    ":8 exec ";
+    "  if { true 9>&1; } 2>/dev/null; then\n"
+    "    { __morvik_code=$(MORVIK_SHELL=";
+constexpr std::string_view posix_function_b = " \"$@\" 8>&1 1>&9 9>&-) || __morvik_status=$?; } 9>&1\n"
+                                              "  else\n"
+                                              "    __morvik_code=$(MORVIK_SHELL=";
 constexpr std::string_view posix_function_c =
-    " \"$@\" 8>&1 1>&9 9>&-) || __morvik_status=$?; } 9>&1\n"
+    " \"$@\" 8>&1 1>&-) || __morvik_status=$?\n"
+    "  fi\n"
     "  eval \"$__morvik_code\"\n"
-    "  return $__morvik_status\n"
+    "  return \"$__morvik_status\"\n"
+    "}\n"
+    "__morvik_refused() {\n"
+    "  printf 'morvik: the shell refused to change %s%s, which keeps its value\\n' \"$1\" \"${2-}\" >&2\n"
+    "  __morvik_status=255\n"
     "}\n";
 
 // fish does not pass extra descriptors into a command substitution, so its
-// function has the program write the code into a private file, made once per
-// shell session, and sources it after every call.
+// function has the program write the code into a file of a directory that
+// the function made for itself (mktemp -d: this user's, nobody else may
+// create a name in it), and sources that file only while the directory is
+// still its own.
 constexpr std::string_view fish_function_a =
-    "set -g __morvik_code_file (command mktemp)\n"
+    "function __morvik_private_dir\n"
+    "    if set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\" -a ! -L \"$__morvik_dir\"\n"
+    "        return 0\n"
+    "    end\n"
+    "    set -g __morvik_dir (command mktemp -d 2>/dev/null)\n"
+    "    set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\" -a ! -L \"$__morvik_dir\"\n"
+    "end\n"
     "function __morvik_cleanup --on-event fish_exit\n"
-    "    command rm -f $__morvik_code_file\n"
+    "    if set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\"\n"
+    "        command rm -f -- \"$__morvik_dir/code\"\n"
+    "        command rmdir -- \"$__morvik_dir\" 2>/dev/null\n"
+    "    end\n"
+    "end\n"
+    "function __morvik_refused\n"
+    "    echo \"morvik: the shell refused to change $argv[1], which keeps its value\" >&2\n"
+    "    set -g __morvik_refusals 1\n"
     "end\n"
     "function morvik --description 'MORVIK batch file enhancer'\n"
+    "    if not __morvik_private_dir\n"
+    "        echo 'morvik: the shell function cannot make its private directory (mktemp -d); nothing was run' >&2\n"
+    "        return 255\n"
+    "    end\n"
+    "    set -l __morvik_file \"$__morvik_dir/code\"\n"
     "    MORVIK_SHELL=fish:8 command ";
 constexpr std::string_view fish_function_b =
-    " $argv 8>$__morvik_code_file\n"
+    " $argv 8>$__morvik_file\n"
     "    set -l __morvik_status $status\n"
-    "    source $__morvik_code_file\n"
+    "    set -g __morvik_refusals 0\n"
+    "    if test -f \"$__morvik_file\" -a -O \"$__morvik_file\" -a ! -L \"$__morvik_file\"\n"
+    "        source \"$__morvik_file\"\n"
+    "    else\n"
+    "        echo \"morvik: the shell function's code file $__morvik_file is not its own; it was not run\" >&2\n"
+    "        set __morvik_status 255\n"
+    "    end\n"
+    "    test \"$__morvik_refusals\" = 0; or set __morvik_status 255\n"
     "    return $__morvik_status\n"
     "end\n";
 
@@ -78,13 +115,31 @@ bool shell_name_valid(std::string_view name) {
 bool shell_assignment(shell_kind kind, std::string_view name, std::string_view value, text_base& out) {
   bool ok = true;
   if (kind == shell_kind::fish) {
-    if (value.empty()) return out.append("set -e -g ") && out.append(name) && out.push_back('\n');
-    ok = out.append("set -gx ") && out.append(name) && out.push_back(' ');
-    ok = append_fish_quoted(out, value) && ok;
+    // A variable that is not global (a universal one) is not there to erase.
+    if (value.empty()) {
+      ok = out.append("set -e -g ") && out.append(name) && out.append("; or not set -q -g ") && out.append(name);
+    } else {
+      ok = out.append("set -gx ") && out.append(name) && out.push_back(' ');
+      ok = append_fish_quoted(out, value) && ok;
+    }
+    ok = out.append("; or __morvik_refused ") && out.append(name) && ok;
   } else {
-    if (value.empty()) return out.append("unset ") && out.append(name) && out.push_back('\n');
-    ok = out.append("export ") && out.append(name) && out.push_back('=');
-    ok = append_posix_quoted(out, value) && ok;
+    // bash and sh end a script on a special built-in's error (a read-only
+    // variable) unless it is run through `command`; zsh ends the whole code
+    // on it, so the code asks first.
+    if (kind == shell_kind::zsh) {
+      ok = out.append("if [[ ${parameters[") && out.append(name) && out.append("]-} == *readonly* ]]; then __morvik_refused ") &&
+           out.append(name) && out.append(" ' (read-only)'; else ");
+    } else {
+      ok = out.append("command ");
+    }
+    if (value.empty()) {
+      ok = out.append("unset ") && out.append(name) && ok;
+    } else {
+      ok = out.append("export ") && out.append(name) && out.push_back('=') && ok;
+      ok = append_posix_quoted(out, value) && ok;
+    }
+    ok = (kind == shell_kind::zsh ? out.append("; fi") : out.append(" || __morvik_refused ") && out.append(name)) && ok;
   }
   return out.push_back('\n') && ok;
 }
@@ -117,11 +172,15 @@ int shell_init_script(std::string_view shell, const char* argv0) {
     con_write(con_stream::out, program.view());
     con_write(con_stream::out, fish_function_b);
   } else {
-    con_write(con_stream::out, posix_function_a);
-    con_write(con_stream::out, shell == "sh" ? "sh" : shell);
-    con_write(con_stream::out, posix_function_b);
-    if (shell == "zsh") con_write(con_stream::out, "command ");
-    con_write(con_stream::out, program.view());
+    // zsh takes a program by name from its command table; a function of
+    // the same name would otherwise run in its place.
+    std::string_view run = shell != "zsh" ? program.view() : by_path ? program.view() : "\"${commands[morvik]:?is not in PATH}\"";
+    for (int i = 0; i < 2; ++i) {
+      con_write(con_stream::out, i == 0 ? posix_function_a : posix_function_b);
+      con_write(con_stream::out, shell);
+      con_write(con_stream::out, ":8 exec ");
+      con_write(con_stream::out, run);
+    }
     con_write(con_stream::out, posix_function_c);
   }
   return 0;

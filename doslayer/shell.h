@@ -2,7 +2,8 @@
 // morvik. The function runs the program with MORVIK_SHELL=KIND:FD and reads
 // back, on that descriptor, code that only assigns or unsets exported
 // variables, each value quoted for that shell; it then runs that code in the
-// calling shell and returns the program's exit status.
+// calling shell and returns the program's exit status, or 255 when the shell
+// refused a change (a read-only variable), after a message naming it.
 #pragma once
 
 #include <string_view>
@@ -11,7 +12,7 @@
 
 namespace morvik {
 
-enum class shell_kind { posix, fish };
+enum class shell_kind { bash, zsh, sh, fish };
 
 // Prints the function for `shell` (bash, zsh, sh or fish) on the standard
 // output. `argv0` is how the program was called: a path is put into the
@@ -22,8 +23,8 @@ int shell_init_script(std::string_view shell, const char* argv0);
 bool shell_name_valid(std::string_view name);
 
 // Appends the code that exports NAME=value (or unsets NAME when `value` is
-// empty) to `out`, value quoted so that no byte of it is ever run or expanded.
-// False when it did not fit.
+// empty) to `out`, value quoted so that no byte of it is ever run or expanded,
+// and that reports a change the shell refuses. False when it did not fit.
 bool shell_assignment(shell_kind kind, std::string_view name, std::string_view value, text_base& out);
 
 }  // namespace morvik

@@ -17,15 +17,17 @@ TEST(ShellCode, ValuesAreQuotedForEachShell) {
     const char* code;
   };
   const row rows[] = {
-      {shell_kind::posix, "plain", "export X='plain'\n"},
-      {shell_kind::posix, "it's", "export X='it'\\''s'\n"},
-      {shell_kind::posix, "a\\", "export X='a\\'\n"},
-      {shell_kind::posix, "$HOME `id` \"q\"\nline", "export X='$HOME `id` \"q\"\nline'\n"},
-      {shell_kind::posix, "", "unset X\n"},
-      {shell_kind::fish, "plain", "set -gx X 'plain'\n"},
-      {shell_kind::fish, "it's", "set -gx X 'it\\'s'\n"},
-      {shell_kind::fish, "a\\", "set -gx X 'a\\\\'\n"},  // a trailing backslash cannot escape the quote
-      {shell_kind::fish, "", "set -e -g X\n"},
+      {shell_kind::bash, "plain", "command export X='plain' || __morvik_refused X\n"},
+      {shell_kind::sh, "it's", "command export X='it'\\''s' || __morvik_refused X\n"},
+      {shell_kind::zsh, "a\\",
+       "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else export X='a\\'; fi\n"},
+      {shell_kind::bash, "$HOME `id` \"q\"\nline", "command export X='$HOME `id` \"q\"\nline' || __morvik_refused X\n"},
+      {shell_kind::sh, "", "command unset X || __morvik_refused X\n"},
+      {shell_kind::zsh, "", "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else unset X; fi\n"},
+      {shell_kind::fish, "plain", "set -gx X 'plain'; or __morvik_refused X\n"},
+      {shell_kind::fish, "it's", "set -gx X 'it\\'s'; or __morvik_refused X\n"},
+      {shell_kind::fish, "a\\", "set -gx X 'a\\\\'; or __morvik_refused X\n"},  // a trailing backslash cannot escape the quote
+      {shell_kind::fish, "", "set -e -g X; or not set -q -g X; or __morvik_refused X\n"},
   };
   for (const row& r : rows) {
     bounded_text<512> out;

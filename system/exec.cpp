@@ -15,12 +15,6 @@ namespace {
 text exec_words;
 char* exec_argv[text_max / 2 + 2];
 
-// The environment of the child: the start-up one, plus what a MORVIK that
-// it runs needs to edit this same master environment.
-constexpr std::size_t max_env = 8192;
-char* exec_envp[max_env + 2];
-text child_setting;
-
 bounded_text<4095> program_path;
 
 }  // namespace
@@ -42,15 +36,8 @@ status fn_exec(text& args) {
   if (*exec_argv[0] == '\0' || !find_program(exec_argv[0], program_path))
     return fail_reason("exec", args.view(), "bad command or filename");
 
-  if (master_child_setting(child_setting) != 0) return fail_reason("exec", args.view(), "error spawning");
-  char* const* envp = dos_startup_environ();
-  if (!child_setting.empty()) {
-    std::size_t k = 0;
-    for (char* const* e = envp; *e != nullptr && k < max_env; ++e) exec_envp[k++] = *e;
-    exec_envp[k++] = child_setting.data();
-    exec_envp[k] = nullptr;
-    envp = exec_envp;
-  }
+  char* const* envp = master_child_environ();
+  if (envp == nullptr) return fail_reason("exec", args.view(), "error spawning");
 
   std::uint32_t code = 0;
   switch (dos_spawn(program_path.c_str(), exec_argv, envp, code)) {

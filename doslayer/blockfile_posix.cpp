@@ -1,0 +1,455 @@
+// The block file of the master environment.
+//
+// The file holds the block in its DOS layout; its size is the capacity. Every
+// access takes an exclusive flock() on the file and reads the block afresh,
+// so concurrent invocations serialise and lose no update.
+//
+// An edit within one page is one write, which a kill cannot tear. A larger
+// edit goes through a journal, named after the block's resolved path plus
+// ".journal" so that every name of the block finds the same one: the new
+// bytes and a checksum are written into a journal created exclusively for
+// this edit, the journal and its directory entry reach the disk, the block is
+// written in place and reaches the disk, and only then is the journal
+// removed. An access that finds a complete journal applies it before it
+// reads (its writer was killed); one that was cut short never reached the
+// block and is dropped.
+//
+// The journal decides what the block becomes, so it is trusted only when it
+// is a regular file with one link, owned by the block's owner or by the user
+// running the program, and writable by nobody else. Any other file of that
+// name is refused with a message naming it, and the block is left alone.
+//
+// A shell-linked run that starts a program shares its block with the MORVIKs
+// that program runs through a pair of anonymous files (block and journal):
+// the same rules on memory that no other process can name.
+#include "doslayer/blockfile_posix.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "doslayer/console.h"
+#include "doslayer/io_posix.h"
+#include "doslayer/process.h"
+
+namespace morvik::blockfile {
+
+namespace {
+
+constexpr std::uint32_t max_block = 1u << 20;  // 1 MiB
+constexpr std::uint32_t page_size = 4096;      // the smallest page of the hosts the program runs on
+
+const char* block_path = nullptr;  // as the user named it, for messages
+int block_fd = -1;
+bool locked = false;
+struct stat block_stat;
+
+// The anonymous pair: the journal is a descriptor, not a name.
+bool is_shared = false;
+int shared_journal_fd = -1;
+
+// The journal's name and its directory, found once the block is open.
+char journal_name[PATH_MAX + 16];
+char journal_dir[PATH_MAX];
+bool journal_named = false;
+
+// Journal layout: header, then the bytes [from, from + length) of the block.
+struct journal_header {
+  char magic[8];
+  std::uint64_t dev;
+  std::uint64_t ino;
+  std::uint64_t size;
+  std::uint32_t from;
+  std::uint32_t length;
+  std::uint64_t sum;
+};
+constexpr char journal_magic[8] = {'M', 'O', 'R', 'V', 'J', 'N', 'L', '1'};
+alignas(8) char journal_store[sizeof(journal_header) + max_block];
+// The bytes an edit replaces, to put them back when the edit fails.
+char undo_store[max_block];
+
+std::uint64_t fnv1a(const void* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= b[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::uint64_t journal_sum(journal_header h, const char* data) {
+  h.sum = 0;
+  return fnv1a(data, h.length, fnv1a(&h, sizeof h));
+}
+
+// Fault points for the recovery tests: MORVIK_FAULT=after-journal ends the
+// process between the journal and the in-place write, mid-write halfway
+// through the in-place write, as a kill would.
+bool fault_injected(std::string_view point) {
+  const char* f = dos_getenv("MORVIK_FAULT");
+  return f != nullptr && point == f;
+}
+
+void unlock() {
+  if (locked) {
+    ::flock(block_fd, LOCK_UN);
+    locked = false;
+  }
+}
+
+int refuse(std::string_view why, int err = 0) {
+  unlock();
+  std::string_view open = err != 0 ? " (" : "";
+  std::string_view reason = err != 0 ? std::strerror(err) : "";
+  std::string_view close = err != 0 ? ")" : "";
+  con_say({"morvik: master environment ", block_path, ": ", why, open, reason, close, "\n"});
+  return -1;
+}
+
+int refuse_journal(std::string_view why, int err = 0) {
+  unlock();
+  std::string_view open = err != 0 ? " (" : "";
+  std::string_view reason = err != 0 ? std::strerror(err) : "";
+  std::string_view close = err != 0 ? ")" : "";
+  con_say({"morvik: master environment ", block_path, ": its journal ", journal_name, " ", why, open, reason, close,
+           "; nothing was changed. If no program is using the block, check the journal and remove it: rm -- ",
+           journal_name, "\n"});
+  return -1;
+}
+
+// A block is well formed when its entries are NUL-terminated and the empty
+// entry that closes the list lies within the capacity.
+bool well_formed(const char* data, std::uint32_t cap) {
+  std::uint32_t pos = 0;
+  while (pos < cap && data[pos] != '\0') {
+    const void* nul = std::memchr(data + pos, '\0', cap - pos);
+    if (nul == nullptr) return false;
+    pos = static_cast<std::uint32_t>(static_cast<const char*>(nul) - data) + 1;
+  }
+  return pos < cap;
+}
+
+// The journal is named after the block's resolved path, which must still be
+// the file that is open.
+bool name_journal() {
+  if (journal_named) return true;
+  char real[PATH_MAX];
+  if (::realpath(block_path, real) == nullptr) return false;
+  struct stat st;
+  if (::stat(real, &st) != 0) return false;
+  if (st.st_dev != block_stat.st_dev || st.st_ino != block_stat.st_ino) {
+    errno = ESTALE;
+    return false;
+  }
+  std::size_t n = std::strlen(real);
+  std::memcpy(journal_name, real, n);
+  std::memcpy(journal_name + n, ".journal", sizeof ".journal");
+  const char* slash = std::strrchr(real, '/');
+  std::size_t d = slash == nullptr || slash == real ? 1 : static_cast<std::size_t>(slash - real);
+  std::memcpy(journal_dir, slash == nullptr ? "." : real, d);
+  journal_dir[d] = '\0';
+  journal_named = true;
+  return true;
+}
+
+// The journal's directory entry (its creation or its removal) on the disk.
+bool sync_dir() {
+  int d = ::open(journal_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) return false;
+  bool ok = ::fsync(d) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
+  ::close(d);
+  return ok;
+}
+
+// Ends a named journal whose work is done, or that never reached the block.
+// Where it cannot be removed it is marked spent, so that it is never applied.
+bool drop_journal(int fd) {
+  bool ok = ::unlink(journal_name) == 0 && sync_dir();
+  if (!ok) {
+    static const char spent[8] = {};
+    ok = posix_io::pwrite_all(fd, spent, sizeof spent, 0) && ::fsync(fd) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Reads a journal of `size` bytes into journal_store. True when it holds a
+// complete edit (header, bytes and checksum).
+bool read_complete(int fd, std::uint64_t size, journal_header& h) {
+  if (size < sizeof h || !posix_io::pread_all(fd, &h, sizeof h, 0)) return false;
+  if (std::memcmp(h.magic, journal_magic, sizeof h.magic) != 0) return false;
+  if (h.length > max_block || size - sizeof h < h.length) return false;
+  char* data = journal_store + sizeof h;
+  return posix_io::pread_all(fd, data, h.length, sizeof h) && journal_sum(h, data) == h.sum;
+}
+
+// Applies a complete journal to the block. Nullptr, or why it cannot be.
+const char* apply(const journal_header& h) {
+  if (h.dev != static_cast<std::uint64_t>(block_stat.st_dev) || h.ino != static_cast<std::uint64_t>(block_stat.st_ino))
+    return "belongs to another block file";
+  // A block grown since (truncate -s) still holds the edited bytes.
+  if (std::uint64_t{h.from} + h.length > static_cast<std::uint64_t>(block_stat.st_size))
+    return "does not fit the block, which was made smaller since its writer stopped";
+  return nullptr;
+}
+
+// Completes or clears what a killed writer left. 0 when the block may be read.
+int settle_shared() {
+  struct stat st;
+  journal_header h;
+  if (::fstat(shared_journal_fd, &st) != 0) return refuse("cannot be examined", errno);
+  if (!read_complete(shared_journal_fd, static_cast<std::uint64_t>(st.st_size), h)) return 0;
+  if (apply(h) != nullptr) return refuse("has a journal that belongs to another block");
+  if (!posix_io::pwrite_all(block_fd, journal_store + sizeof h, h.length, h.from)) return refuse("cannot be written", errno);
+  static const char spent[8] = {};
+  posix_io::pwrite_all(shared_journal_fd, spent, sizeof spent, 0);
+  return 0;
+}
+
+int settle_named() {
+  if (!name_journal()) return refuse("cannot be found under its resolved name", errno);
+  int fd = ::open(journal_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return 0;
+    if (errno == ELOOP) return refuse_journal("is a symbolic link");
+    return refuse_journal("cannot be opened", errno);
+  }
+  struct stat st;
+  const char* bad = nullptr;
+  if (::fstat(fd, &st) != 0) bad = "cannot be examined";
+  else if (!S_ISREG(st.st_mode)) bad = "is not a regular file";
+  else if (st.st_nlink != 1) bad = "has more than one link";
+  else if (st.st_uid != block_stat.st_uid && st.st_uid != ::geteuid()) bad = "belongs to another user";
+  else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) bad = "can be written by other users";
+  if (bad != nullptr) {
+    ::close(fd);
+    return refuse_journal(bad);
+  }
+  journal_header h;
+  if (!read_complete(fd, static_cast<std::uint64_t>(st.st_size), h)) {
+    // Cut short before the block was touched, or spent: the block stands.
+    if (!drop_journal(fd)) return refuse_journal("cannot be removed", errno);
+    return 0;
+  }
+  if (const char* why = apply(h); why != nullptr) {
+    ::close(fd);
+    return refuse_journal(why);
+  }
+  if (!posix_io::pwrite_all(block_fd, journal_store + sizeof h, h.length, h.from) || ::fsync(block_fd) != 0) {
+    int e = errno;
+    ::close(fd);
+    return refuse("cannot be written", e);
+  }
+  if (!drop_journal(fd)) return refuse_journal("was applied but cannot be removed", errno);
+  return 0;
+}
+
+// A block made with truncate -s has no space on the disk yet, and an edit
+// could meet a full disk half way. Its space is taken before an edit:
+// reserved by the file system, or else by writing its own bytes back.
+int allocate(const char* data, std::uint32_t cap) {
+  if (static_cast<std::uint64_t>(block_stat.st_blocks) * 512 >= cap) return 0;
+#ifdef __linux__
+  if (::fallocate(block_fd, 0, 0, cap) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return refuse("cannot be written", errno);
+#endif
+  if (!posix_io::pwrite_all(block_fd, data, cap, 0)) return refuse("cannot be written", errno);
+  return 0;
+}
+
+// Writes the edited bytes in place (halfway, then a kill, for the tests).
+bool write_in_place(const char* data, std::uint32_t length, std::uint32_t from) {
+  if (fault_injected("mid-write")) {
+    posix_io::pwrite_all(block_fd, data, length / 2, from);
+    ::_exit(137);
+  }
+  return posix_io::pwrite_all(block_fd, data, length, from);
+}
+
+std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint32_t length) {
+  journal_header h{};
+  std::memcpy(h.magic, journal_magic, sizeof h.magic);
+  h.dev = static_cast<std::uint64_t>(block_stat.st_dev);
+  h.ino = static_cast<std::uint64_t>(block_stat.st_ino);
+  h.size = static_cast<std::uint64_t>(block_stat.st_size);
+  h.from = from;
+  h.length = length;
+  std::memcpy(journal_store + sizeof h, blk.data + from, length);
+  h.sum = journal_sum(h, journal_store + sizeof h);
+  std::memcpy(journal_store, &h, sizeof h);
+  return static_cast<std::uint32_t>(sizeof h) + length;
+}
+
+int commit_shared(const env_block& blk, std::uint32_t from, std::uint32_t length) {
+  std::uint32_t n = build_journal(blk, from, length);
+  if (!posix_io::pwrite_all(shared_journal_fd, journal_store, n, 0)) return refuse("cannot write its journal", errno);
+  if (fault_injected("after-journal")) ::_exit(137);
+  if (!write_in_place(blk.data + from, length, from)) return refuse("cannot be written", errno);
+  static const char spent[8] = {};
+  posix_io::pwrite_all(shared_journal_fd, spent, sizeof spent, 0);
+  unlock();
+  return 0;
+}
+
+int commit_named(const env_block& blk, std::uint32_t from, std::uint32_t length) {
+  std::uint32_t n = build_journal(blk, from, length);
+  if (!posix_io::pread_all(block_fd, undo_store, length, from)) return refuse("cannot be read", errno);
+  // Exclusively: a name that exists now was not made by this edit.
+  int fd = ::open(journal_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, block_stat.st_mode & 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) return refuse_journal("appeared while the block was locked");
+    return refuse_journal("cannot be created", errno);
+  }
+  if (!posix_io::pwrite_all(fd, journal_store, n, 0) || ::fsync(fd) != 0 || !sync_dir()) {
+    int e = errno;
+    ::unlink(journal_name);
+    ::close(fd);
+    return refuse_journal("cannot be written", e);
+  }
+  if (fault_injected("after-journal")) ::_exit(137);
+  if (!write_in_place(blk.data + from, length, from) || ::fsync(block_fd) != 0) {
+    int e = errno;
+    // The old bytes back; only then is the journal void.
+    if (posix_io::pwrite_all(block_fd, undo_store, length, from) && ::fsync(block_fd) == 0 && drop_journal(fd))
+      return refuse("cannot be written", e);
+    ::close(fd);
+    return refuse("cannot be written; the next access completes the change from its journal", e);
+  }
+  // A journal left behind here only holds what the block now holds, and the
+  // next access applies it again before anything else.
+  drop_journal(fd);
+  unlock();
+  return 0;
+}
+
+bool parse_fd_and_inode(const char*& p, int& fd, std::uint64_t& ino) {
+  fd = 0;
+  ino = 0;
+  const char* start = p;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (fd > 100000) return false;
+    fd = fd * 10 + (*p - '0');
+  }
+  if (p == start || *p++ != ':') return false;
+  start = p;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (ino > (UINT64_MAX - 9) / 10) return false;
+    ino = ino * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return p != start;
+}
+
+// Whether `fd` is one of the anonymous files this program makes, with this inode.
+bool is_anonymous_file(int fd, std::uint64_t ino) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_ino) != ino) return false;
+#ifdef F_GET_SEALS
+  return ::fcntl(fd, F_GET_SEALS) >= 0;  // only anonymous memory files have seals
+#else
+  return true;
+#endif
+}
+
+bool append_fd_and_inode(text_base& out, int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  return append_unsigned(out, static_cast<std::uint64_t>(fd)) && out.push_back(':') &&
+         append_unsigned(out, static_cast<std::uint64_t>(st.st_ino));
+}
+
+}  // namespace
+
+void use_path(const char* path) { block_path = path; }
+
+bool use_shared(const char* setting) {
+  // B:INODE,J:INODE, as child_setting writes it.
+  int b = -1;
+  int j = -1;
+  std::uint64_t bi = 0;
+  std::uint64_t ji = 0;
+  const char* p = setting;
+  if (!parse_fd_and_inode(p, b, bi) || *p++ != ',' || !parse_fd_and_inode(p, j, ji) || *p != '\0') return false;
+  if (b == j || !is_anonymous_file(b, bi) || !is_anonymous_file(j, ji)) return false;
+  block_fd = b;
+  shared_journal_fd = j;
+  is_shared = true;
+  block_path = "(shared with the program that started this one)";
+  return true;
+}
+
+bool share(const char* data, std::uint32_t capacity) {
+  int b = ::memfd_create("morvik-master", MFD_ALLOW_SEALING);
+  int j = ::memfd_create("morvik-master-journal", MFD_ALLOW_SEALING);
+  bool ok = b >= 0 && j >= 0 && ::ftruncate(b, capacity) == 0 && posix_io::pwrite_all(b, data, capacity, 0) &&
+            ::fcntl(b, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) == 0;
+  if (!ok) {
+    int e = errno;
+    if (b >= 0) ::close(b);
+    if (j >= 0) ::close(j);
+    errno = e;
+    return false;
+  }
+  block_fd = b;
+  shared_journal_fd = j;
+  is_shared = true;
+  block_path = "(shared with the program it started)";
+  return true;
+}
+
+bool shared() { return is_shared; }
+
+bool child_setting(text_base& entry) {
+  entry.assign("MORVIK_MASTER_FD=");
+  return append_fd_and_inode(entry, block_fd) && entry.push_back(',') && append_fd_and_inode(entry, shared_journal_fd);
+}
+
+int load(char* store, bool edit, env_block& blk) {
+  if (block_fd < 0) {
+    block_fd = ::open(block_path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (block_fd < 0) return refuse("cannot be opened for reading and writing", errno);
+  }
+  while (::flock(block_fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return refuse("cannot be locked", errno);
+  }
+  locked = true;
+  if (::fstat(block_fd, &block_stat) != 0) return refuse("cannot be examined", errno);
+  if (!S_ISREG(block_stat.st_mode)) return refuse("is not a regular file");
+  if (block_stat.st_size > static_cast<off_t>(max_block)) return refuse("is larger than 1 MiB");
+  if (block_stat.st_size == 0) return refuse("is empty (a block of N bytes is made with: truncate -s N FILE)");
+  if ((is_shared ? settle_shared() : settle_named()) != 0) return -1;
+  auto cap = static_cast<std::uint32_t>(block_stat.st_size);
+  if (!posix_io::pread_all(block_fd, store, cap, 0)) return refuse("cannot be read", errno);
+  if (!well_formed(store, cap)) return refuse("is not a well-formed environment block (no closing NUL)");
+  if (edit && !is_shared && allocate(store, cap) != 0) return -1;
+  blk.data = store;
+  blk.capacity = cap;
+  return 0;
+}
+
+int commit(const env_block& blk, std::uint32_t from, std::uint32_t to) {
+  if (to > blk.capacity) to = blk.capacity;
+  if (from >= to) {
+    unlock();
+    return 0;
+  }
+  // A change within one page is written by one copy into one page of the
+  // file cache, which a kill cannot cut in half: it needs no journal.
+  if (from / page_size == (to - 1) / page_size) {
+    if (!posix_io::pwrite_all(block_fd, blk.data + from, to - from, from)) return refuse("cannot be written", errno);
+    unlock();
+    return 0;
+  }
+  return is_shared ? commit_shared(blk, from, to - from) : commit_named(blk, from, to - from);
+}
+
+void release() { unlock(); }
+
+}  // namespace morvik::blockfile
