@@ -77,4 +77,167 @@ ro_err=$("${as_user[@]}" env MORVIK_MASTER="$MORVIK_MASTER" "$MORVIK" 'B=2' 2>&1
 case $ro_err in *"cannot be opened for reading and writing (Permission denied)"*rc=255) ;; *) fail "read-only: $ro_err";; esac
 expect "read-only block unchanged" "$(cksum < "$MORVIK_MASTER")" "$before"
 
+# ---- the journal ------------------------------------------------------------
+# fill_pages: 40 entries of 125 bytes and A=old in a block of 8192, so that a
+# change of P1 moves every entry and spans two pages (the journal's path).
+pad=$(printf 'p%.0s' $(seq 120))
+fill_pages() {
+  for i in $(seq 40); do echo "P$i=$pad"; done > fill.txt
+  echo 'A=old' >> fill.txt
+  "$MORVIK" 'batch(fill.txt)'
+}
+# What the block holds after fill_pages and a store of P1=changed.
+after_change=$( (for i in $(seq 2 40); do echo "P$i=$pad"; done; echo 'A=old'; echo 'P1=changed') )
+
+# A writer killed halfway through its in-place write leaves a torn block and a
+# journal; a block grown by truncate -s before the next access is still
+# completed from the journal, and one made smaller is refused.
+for grow in 12288 4096; do
+  new_block 8192; fill_pages
+  MORVIK_FAULT=mid-write run 'P1=changed'; expect "torn writer ($grow)" "$rc" 137
+  truncate -s "$grow" "$MORVIK_MASTER"
+  run 'B=1'
+  if [ "$grow" -gt 8192 ]; then
+    expect "torn block completed after growing" "$(block_entries)" "$after_change"$'\nB=1'
+    expect "journal removed" "$(ls "$TMP"/block.journal 2>/dev/null)" ""
+  else
+    expect "shrunk block refused" "$rc" 255
+    case $err in *"block.journal does not fit the block"*"rm -- $TMP/block.journal"*) ;; *) fail "shrunk message: $err";; esac
+  fi
+done
+
+# One block, one journal, whatever name reached it: a writer killed through a
+# symbolic link leaves the journal of the real file, which the next access by
+# the real name completes before its own store.
+new_block 8192; fill_pages
+ln -s block "$TMP/link"
+MORVIK_MASTER=$TMP/link MORVIK_FAULT=after-journal run 'P1=changed'; expect "killed through the link" "$rc" 137
+expect "journal named after the real file" "$(cd "$TMP" && ls block.journal link.journal 2>/dev/null)" "block.journal"
+run 'Q=later'
+MORVIK_MASTER=$TMP/link run 'R=trans(Q)'
+expect "no stale journal over newer stores" "$(block_entries)" "$after_change"$'\nQ=later\nR=later'
+rm -f "$TMP/link"
+
+# The durable order of a journaled edit: the journal and its directory reach
+# the disk before the block is written in place, the block before the
+# journal is removed. An edit within one page is one write and no sync.
+if command -v strace >/dev/null; then
+  new_block 8192; fill_pages
+  strace -f -o "$TMP/trace" -e trace=openat,pwrite64,fsync,unlink "$MORVIK" 'P1=changed'
+  order=$(perl -ne '
+    if (/openat\(.*"([^"]*)".* = (\d+)$/) { my ($path, $fd) = ($1, $2); $name{$fd} = $path =~ /journal$/ ? "journal" : $path =~ m{/block$} ? "block" : "dir"; }
+    elsif (/^\d+\s+(pwrite64|fsync)\((\d+)/) { print "$1 $name{$2}\n"; }
+    elsif (/^\d+\s+unlink\("([^"]*)"/) { print "unlink journal\n" if $1 =~ /journal$/; }' "$TMP/trace" | uniq | tr '\n' ',')
+  expect "durable order" "$order" "pwrite64 journal,fsync journal,fsync dir,pwrite64 block,fsync block,unlink journal,fsync dir,"
+  strace -f -o "$TMP/trace" -e trace=pwrite64,fsync "$MORVIK" 'Z=1'
+  expect "one page: one write, no sync" "$(grep -cE 'pwrite64|fsync' "$TMP/trace")" 1
+else
+  fail "strace is not installed"
+fi
+
+# A journal is trusted only when it is as private as the block. In a shared
+# directory (group-writable, not sticky, so that nothing depends on the
+# machine's protected_symlinks and protected_regular settings) another user
+# plants a journal that would set P1 (a real one, taken from a killed writer),
+# or a link to a file of the victim's; every access is refused with a message
+# that names the journal and how to clear it, and nothing is written.
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$TMP"
+  shared=$TMP/shared
+  mkdir "$shared"; chgrp 65534 "$shared"; chmod 0775 "$shared"
+  as_other() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+  export MORVIK_MASTER=$shared/env.blk
+  journal=$shared/env.blk.journal
+  echo 'precious' > "$TMP/victim.txt"
+  # plant HOW: the pending journal of a killed writer, as a file of HOW's making.
+  plant() {
+    rm -f "$MORVIK_MASTER" "$journal"; truncate -s 8192 "$MORVIK_MASTER"; fill_pages
+    MORVIK_FAULT=after-journal "$MORVIK" 'P1=changed'
+    cp "$journal" "$TMP/genuine.journal"; rm -f "$journal"
+    case $1 in
+      other-666) as_other sh -c "cat '$TMP/genuine.journal' > '$journal'; chmod 666 '$journal'" ;;
+      other-600) as_other sh -c "cat '$TMP/genuine.journal' > '$journal'; chmod 600 '$journal'" ;;
+      own-666) cp "$TMP/genuine.journal" "$journal"; chmod 666 "$journal" ;;
+      link-to-journal) as_other ln -s "$TMP/genuine.journal" "$journal" ;;
+      two-links) cp "$TMP/genuine.journal" "$journal"; ln "$journal" "$shared/second" ;;
+      fifo) as_other mkfifo "$journal" ;;
+      link-to-file) as_other ln -s "$TMP/victim.txt" "$journal" ;;
+    esac
+  }
+  for how in other-666:"belongs to another user" other-600:"belongs to another user" \
+             own-666:"can be written by other users" link-to-journal:"is a symbolic link" \
+             two-links:"has more than one link" fifo:"is not a regular file" link-to-file:"is a symbolic link"; do
+    plant "${how%%:*}"
+    before=$(cksum < "$MORVIK_MASTER")
+    for expr in 'trans(P1)' 'P1=mine' ''; do
+      run $expr
+      expect "${how%%:*} [$expr] refused" "$rc" 255
+      case $err in *"its journal $journal ${how#*:}; nothing was changed"*"rm -- $journal"*) ;; *) fail "${how%%:*} [$expr] message: $err";; esac
+    done
+    expect "${how%%:*}: block untouched" "$(cksum < "$MORVIK_MASTER")" "$before"
+    expect "${how%%:*}: victim's file untouched" "$(cat "$TMP/victim.txt")" "precious"
+    rm -f "$journal" "$shared/second"
+    run 'trans(P1)'; expect "${how%%:*}: usable once removed" "$rc" 0
+  done
+  # A journal of the block's owner, writable by nobody else, is its own: the
+  # owner's killed edit is completed for whoever comes next.
+  rm -f "$MORVIK_MASTER" "$journal"; truncate -s 8192 "$MORVIK_MASTER"; chown 65534 "$MORVIK_MASTER"; fill_pages
+  MORVIK_FAULT=after-journal run 'P1=changed'
+  chown 65534 "$journal"; chmod 644 "$journal"
+  run 'echo(trans(P1))'; expect "owner's journal applied" "$out" "changed"
+  # The victim's own edit never writes through a planted link.
+  rm -f "$MORVIK_MASTER"; truncate -s 8192 "$MORVIK_MASTER"; fill_pages
+  as_other ln -s "$TMP/victim.txt" "$journal"
+  run 'P1=changed'; expect "edit beside a planted link" "$rc" 255
+  expect "no write through the link" "$(cat "$TMP/victim.txt")" "precious"
+  rm -f "$journal"
+  unset -f as_other
+  new_block 64
+else
+  echo "(the journal's trust rules need a second user: run as root)" >&2
+fi
+
+# A full disk: a store that fails leaves nothing that a later access could
+# apply, and leaves the block as it was (a small file system of its own).
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  small=$TMP/small
+  mkdir "$small"
+  got=$(unshare -m bash -c '
+    set -u
+    MORVIK=$1; small=$2; fill=$3
+    mount -t tmpfs -o size=64k tmpfs "$small" || exit 9
+    cd "$small"
+    export MORVIK_MASTER=$small/env.blk
+    # A sparse block of 32 KiB on 16 KiB of free space: its first edit would
+    # meet the full disk half way, so it is refused before anything changes.
+    truncate -s 32768 env.blk
+    head -c 49152 /dev/zero > filler
+    "$MORVIK" "X=1" 2>&1; echo "sparse rc=$?"
+    rm filler
+    echo "after freeing: [$("$MORVIK")] journal: $(ls env.blk.journal 2>/dev/null)"
+    "$MORVIK" "batch($fill)" && echo "filled"
+    # The disk full while the journal is written: the edit fails and leaves no journal.
+    head -c 1000000 /dev/zero > filler 2>/dev/null
+    before=$(cksum < env.blk)
+    "$MORVIK" "P1=changed" 2>&1; echo "journal rc=$?"
+    [ "$(cksum < env.blk)" = "$before" ] && echo "block as it was"
+    rm filler
+    echo "after freeing: [$("$MORVIK" "echo(trans(P1))")] journal: $(ls env.blk.journal 2>/dev/null)"
+    "$MORVIK" "P1=changed" && echo "stored: $("$MORVIK" "echo(trans(P1))")"
+    cd / && umount "$small"
+  ' _ "$MORVIK" "$small" "$TMP/fill.txt" 2>&1)
+  expected="morvik: master environment $small/env.blk: cannot be written (No space left on device)
+sparse rc=255
+after freeing: [] journal: 
+filled
+morvik: master environment $small/env.blk: its journal $small/env.blk.journal cannot be written (No space left on device); nothing was changed. If no program is using the block, check the journal and remove it: rm -- $small/env.blk.journal
+journal rc=255
+block as it was
+after freeing: [$pad] journal: 
+stored: changed"
+  expect "full disk" "$got" "$expected"
+else
+  echo "(the full-disk test needs root and mount namespaces)" >&2
+fi
+
 finish
