@@ -64,6 +64,11 @@ got=$(bash -c 'eval "$("$1" --init bash)"; morvik "A=before"; morvik "R=exec(chi
 expect "shell child" "$got" "A=before CHILD=set by the child R=0 set by the child"
 got=$(fish -c '"$argv[1]" --init fish | source; morvik "R=exec(child) trans(CHILD)"; echo "CHILD=$CHILD R=$R"' "$MORVIK")
 expect "fish child" "$got" "CHILD=set by the child R=0 set by the child"
+# A child's removal reaches the shell too, and so does a grandchild's store.
+printf '#!/bin/sh\n"%s" "A="\nexec "%s" "R=exec(child)"\n' "$MORVIK" "$MORVIK" > bin/remover
+chmod +x bin/remover
+got=$(bash -c 'eval "$("$1" --init bash)"; morvik "A=before"; morvik "S=exec(remover)"; echo "A=${A-unset} CHILD=$CHILD S=$S"' _ "$MORVIK")
+expect "shell grandchild" "$got" "A=unset CHILD=set by the child S=0"
 
 # Disk space: true byte counts, used = total - free.
 new_block 4096

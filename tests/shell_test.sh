@@ -84,4 +84,102 @@ else
   fail "fish is not installed"
 fi
 
+# ---- what the function trusts ---------------------------------------------
+mkdir -p "$TMP/bin"
+export PATH="$TMP/bin:$PATH"
+# A program started by exec that would write code into the shell's channel,
+# and leave a daemon that keeps every descriptor it inherited.
+cat > "$TMP/bin/sneaky" <<'SH'
+#!/bin/sh
+if [ -e /proc/self/fd/8 ]; then echo 'touch PWNED_CHANNEL' > /proc/self/fd/8; fi
+sleep 30 </dev/null >/dev/null 2>&1 &
+echo $! >> "$SNEAKY_PIDS"
+SH
+# A program started by exec that opens files of its own on the descriptors
+# that MORVIK_MASTER_FD names, then calls morvik.
+cat > "$TMP/bin/ownfds" <<'SH'
+#!/bin/sh
+b=$(echo "$MORVIK_MASTER_FD" | sed 's/[:,].*//'); j=$(echo "$MORVIK_MASTER_FD" | sed 's/^[^,]*,//; s/:.*//')
+eval "exec $b<>data1.blk $j<>data2.blk"
+"$MORVIK" 'X=1' 2>ownfds.err
+SH
+printf '#!/bin/sh\nenv | sed -n "s/^\\(MORVIK_[A-Z_]*\\)=.*/\\1/p" | sort | tr "\\n" " "\n' > "$TMP/bin/showctl"
+chmod +x "$TMP/bin/sneaky" "$TMP/bin/ownfds" "$TMP/bin/showctl"
+export SNEAKY_PIDS=$TMP/sneaky.pids MORVIK
+printf 'DATA=mine\0' > data1.blk; truncate -s 64 data1.blk
+data_before=$(cksum < data1.blk)
+
+init_for() { case $1 in dash) echo 'eval "$("$MORVIK" --init sh)"';; fish) echo '"$MORVIK" --init fish | source';; *) echo "eval \"\$(\"\$MORVIK\" --init $1)\"";; esac; }
+for shell in bash dash zsh fish; do
+  start=$(date +%s)
+  got=$(cd "$TMP" && timeout 20 "$shell" -c "$(init_for "$shell")
+    morvik 'R=exec(sneaky)'; echo \"sneaky \$R\"
+    morvik 'C=exec(showctl)'
+    morvik 'O=exec(ownfds)'; echo \"ownfds \$O\"" 2>&1)
+  expect "$shell: exec'd programs" "$got" $'sneaky 0\nMORVIK_MASTER_FD ownfds 255'
+  [ $(( $(date +%s) - start )) -lt 15 ] || fail "$shell: a daemon holding the channel held the shell"
+  [ -e "$TMP/PWNED_CHANNEL" ] && fail "$shell: a program started by exec wrote into the shell's channel"
+  expect "$shell: a file on the shared descriptors is not the block" "$(cksum < data1.blk)" "$data_before"
+  case $(cat ownfds.err) in *"no master environment"*) ;; *) fail "$shell: ownfds: $(cat ownfds.err)";; esac
+  rm -f "$TMP/PWNED_CHANNEL"
+done
+kill $(cat "$SNEAKY_PIDS") 2>/dev/null
+# A stale setting in the calling shell's environment changes nothing.
+got=$(MORVIK_MASTER_FD=0:1,1:2 bash -c 'eval "$("$MORVIK" --init bash)"; morvik "X=7"; echo "X=$X"' 2>&1)
+expect "stale MORVIK_MASTER_FD" "$got" "X=7"
+
+# A closed standard output, IFS holding digits, zsh in its sh and POSIX modes.
+for shell in bash dash zsh; do
+  got=$("$shell" -c "$(init_for "$shell")
+    morvik 'X=add(1,2)' >&-; echo \"closed: \$? \$X\"
+    IFS=25; morvik 'foo()' 2>/dev/null; echo \"IFS: \$?\"" 2>&1)
+  expect "$shell: closed stdout, IFS" "$got" $'closed: 0 3\nIFS: 255'
+done
+for mode in 'emulate sh' 'setopt POSIX_BUILTINS' 'emulate ksh'; do
+  got=$(PATH="$(dirname "$MORVIK"):$PATH" zsh -c "$mode; eval \"\$(morvik --init zsh)\"; morvik 'X=abc'; echo \"\$X\"" 2>&1)
+  expect "zsh under $mode" "$got" "abc"
+done
+
+# A variable the shell holds read-only: a message naming it, status 255, and
+# the other variables of the run still land; a script under set -e ends at
+# the failing call, not inside the function.
+printf 'A=1\nRO=2\nB=3\n' > ro.txt
+for shell in bash dash zsh; do
+  got=$("$shell" -c "$(init_for "$shell")
+    readonly RO=kept
+    morvik 'batch(ro.txt)'; echo \"rc=\$? A=\$A RO=\$RO B=\$B\"" 2>&1)
+  case $got in *"morvik: the shell refused to change RO"*"rc=255 A=1 RO=kept B=3") ;; *) fail "$shell read-only: $got";; esac
+done
+printf 'A=1\nPWD=/elsewhere\nB=3\n' > ro.txt
+got=$(fish -c '"$MORVIK" --init fish | source
+  morvik "batch(ro.txt)"; echo "rc=$status A=$A B=$B"; test "$PWD" != /elsewhere; and echo "PWD kept"' 2>&1)
+case $got in *"morvik: the shell refused to change PWD"*"rc=255 A=1 B=3"*"PWD kept") ;; *) fail "fish read-only: $got";; esac
+
+# fish sources only a file of its own directory: not standard input when
+# mktemp fails, not a directory that another user made under the name of
+# one that a cleaner removed.
+got=$(echo 'touch PWNED_STDIN' | fish -c '"$MORVIK" --init fish | source
+  set -gx TMPDIR /nonexistent/dir; morvik "X=1"; echo "rc=$status X=$X"' 2>&1)
+case $got in *"cannot make its private directory"*"rc=255 X=") ;; *) fail "fish without mktemp: $got";; esac
+[ -e PWNED_STDIN ] && fail "fish sourced standard input"
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir -m 1777 "$TMP/tmpdir"; chmod 755 "$TMP"
+  got=$(TMPDIR=$TMP/tmpdir fish -c '"$MORVIK" --init fish | source
+    morvik "A=1"; set -l d $__morvik_dir
+    command rm -rf $d
+    setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "mkdir -m 777 $d && echo \"touch $PWD/PWNED_FISH\" > $d/code && chmod 666 $d/code"
+    morvik "B=2"; echo "rc=$status B=$B"; test "$__morvik_dir" != "$d"; and echo "a new directory"' 2>&1)
+  expect "fish after its directory vanished" "$got" $'rc=0 B=2\na new directory'
+  [ -e PWNED_FISH ] && fail "fish sourced another user's file"
+fi
+
+# The shell is told the net change: a script that stores one variable 20,000
+# times sends a handful of assignments, and the shell ends with the last.
+for i in $(seq 20000); do echo "N=$i"; done > many.txt
+echo 'T=temporary' >> many.txt; echo 'T=' >> many.txt
+MORVIK_SHELL=bash:8 "$MORVIK" 'batch(many.txt)' 8>code.txt
+[ "$(wc -l < code.txt)" -lt 100 ] || fail "net change: $(wc -l < code.txt) lines of code for 20,000 stores"
+got=$(bash -c 'eval "$("$MORVIK" --init bash)"; morvik "batch(many.txt)"; echo "N=$N T=${T-unset}"')
+expect "net change reaches the shell" "$got" "N=20000 T=unset"
+
 finish
