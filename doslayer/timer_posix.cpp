@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "doslayer/master.h"
 #include "doslayer/timer.h"
 
 namespace morvik {
@@ -39,6 +40,7 @@ void dos_sleep_until(std::uint64_t deadline_ns) { clock_in_use->sleep_until_ns(d
 std::uint16_t DosSleep(std::uint32_t ms) {
   std::uint64_t wait = dos_tick_rounded_ms(ms);
   if (wait == 0) return 0;
+  master_send();  // earlier stores reach the shell before the wait
   dos_sleep_until(dos_now_ns() + wait * 1000000u);
   return 0;
 }

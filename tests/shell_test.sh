@@ -182,4 +182,12 @@ MORVIK_SHELL=bash:8 "$MORVIK" 'batch(many.txt)' 8>code.txt
 got=$(bash -c 'eval "$("$MORVIK" --init bash)"; morvik "batch(many.txt)"; echo "N=$N T=${T-unset}"')
 expect "net change reaches the shell" "$got" "N=20000 T=unset"
 
+# Before a wait the shell learns of the stores made so far: a run killed in a
+# delay keeps them.
+printf 'A=1\nW=delay(10)\nB=2\n' > wait.txt
+got=$(bash -c 'eval "$("$MORVIK" --init bash)"
+  (sleep 1; pkill -TERM -P $$ -x morvik) &
+  morvik "batch(wait.txt)"; echo "rc=$? A=${A-unset} B=${B-unset}"' 2>&1)
+expect "killed in a wait" "$got" "rc=143 A=1 B=unset"
+
 finish

@@ -6,6 +6,7 @@
 #include "core/scan.h"
 #include "doslayer/console.h"
 #include "doslayer/keyboard.h"
+#include "doslayer/master.h"
 #include "doslayer/process.h"
 #include "text/text.h"
 
@@ -43,7 +44,10 @@ status fn_char(text& args) {
   // A negative number of seconds counts as the unsigned number it wraps to.
   const bool timed = seconds != 0;
   const std::int64_t deadline = dos_time() + static_cast<std::uint16_t>(seconds);
-  // Raw mode before the prompt: a key typed as soon as it shows is not echoed.
+  // The shell learns of earlier stores before the wait: a run ended at the
+  // prompt keeps them. Raw mode before the prompt: a key typed as soon as it
+  // shows is not echoed.
+  master_send();
   kbd_session session(kbd_mode::keys);
   show_prompt(key_prompt);
 
@@ -93,6 +97,7 @@ status fn_string(text& args) {
 
   char line[line_max];
   std::size_t n = 0;
+  master_send();  // earlier stores reach the shell before the wait
   {
     kbd_session session(kbd_mode::line);
     show_prompt(line_prompt);
