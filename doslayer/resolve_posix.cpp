@@ -84,7 +84,8 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     pieces[n++] = {t, host};
   };
   if (name.empty() || !is_separator(name[0])) {
-    std::string_view cwd = drive_cwd(drive);
+    std::string_view cwd;
+    if (!drive_cwd(drive, cwd)) return dos_err_path_not_found;
     while (!cwd.empty()) {
       std::size_t s = cwd.find('/');
       push(cwd.substr(0, s), true);
