@@ -23,10 +23,8 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 // A name the layer may create as written.
 bool creatable_name(std::string_view s) {
   if (s.empty() || s.size() > 255 || s == "." || s == "..") return false;
-  for (char c : s) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || c == '*' || c == '?' || c == ':' || c == '"' || c == '<' || c == '>' || c == '|') return false;
-  }
+  for (char c : s)
+    if (dos_is_control(c) || c == '*' || c == '?' || c == ':' || c == '"' || c == '<' || c == '>' || c == '|') return false;
   return true;
 }
 
