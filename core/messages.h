@@ -16,6 +16,7 @@ inline constexpr status failed = -1;
 inline constexpr std::string_view reason_cant_open = "can't open";
 inline constexpr std::string_view reason_cant_read = "can't read";
 inline constexpr std::string_view reason_cant_seek = "can't seek";
+inline constexpr std::string_view reason_path_not_found = "path or file name not found";
 
 // "%s(%s): invalid arguments\n" with the handler's own name.
 status fail_invalid(std::string_view fn, std::string_view args);

@@ -4,9 +4,14 @@
 
 namespace morvik {
 
+bool dos_is_control(char ch) {
+  auto c = static_cast<unsigned char>(ch);
+  return c < 0x20 || c == 0x7F;
+}
+
 bool dos_char_allowed(char ch) {
   auto c = static_cast<unsigned char>(ch);
-  if (c <= 0x20 || c >= 0x7F) return false;
+  if (dos_is_control(ch) || c == ' ' || c >= 0x80) return false;
   switch (c) {
     case '"': case '*': case '+': case ',': case '.': case '/': case ':': case ';':
     case '<': case '=': case '>': case '?': case '[': case '\\': case ']': case '|':

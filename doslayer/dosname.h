@@ -47,6 +47,10 @@ inline constexpr std::uint16_t dos_err_no_volume_label = 125;
 inline constexpr std::uint16_t dos_err_filename_exced_range = 206;
 inline constexpr std::uint16_t dos_err_meta_expansion_too_long = 208;
 
+// A control character: 00h to 1Fh, and DEL (7Fh). No name the layer creates
+// holds one.
+bool dos_is_control(char c);
+
 // A byte that may stand in an 8.3 name (lower-case letters included: DOS
 // reads them as upper case). Blanks, control characters, bytes from 128 up
 // and " * + , . / : ; < = > ? [ \ ] | are not.

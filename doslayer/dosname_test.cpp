@@ -48,7 +48,7 @@ TEST(PatternCheck, Table) {
 TEST(ShortNames, EightThreeNames) {
   for (const char* ok : {"README.TXT", "readme.txt", "A", "ABCDEFGH.ABC", "A~1", "X-Y_Z!.#$%", "NOEXT"})
     EXPECT_TRUE(dos_is_83(ok)) << ok;
-  for (const char* bad : {"", ".profile", "ABCDEFGHI", "A.ABCD", "A.B.C", "A.", "my file", "a+b", "a[1]", "caf\xc3\xa9", "a\tb"})
+  for (const char* bad : {"", ".profile", "ABCDEFGHI", "A.ABCD", "A.B.C", "A.", "my file", "a+b", "a[1]", "caf\xc3\xa9", "a\tb", "a\x7f" "b"})
     EXPECT_FALSE(dos_is_83(bad)) << bad;
   EXPECT_EQ(dos_upper_83("Read.Me").view(), "READ.ME");
 }

@@ -7,7 +7,11 @@
 // directory holds the host's current directory (the deepest when several
 // do), and its current directory is the host's below that root; every other
 // drive stands at its root. When no drive holds it, the lowest drive is
-// current, at its root. Drive numbers: 0 the current drive, 1 A .. 26 Z.
+// current, at its root. A host directory that the host cannot name (deeper
+// than its path limit, or removed) is still found on its drive, but has no
+// name there and is never taken for the drive's root (when even its drive
+// cannot be found, the lowest drive is current, without a name). Drive
+// numbers: 0 the current drive, 1 A .. 26 Z.
 //
 // Volume labels: MORVIK_LABEL_L when set (set but empty: no label), else
 // the label of the filesystem that holds the drive's directory where the
@@ -22,8 +26,8 @@ namespace morvik {
 // backslashes, no drive, no leading or trailing backslash ("" at the root).
 // *length is the buffer's size on entry; when it is smaller than the text
 // plus its NUL it receives the size needed and the status is 111 (buffer
-// untouched). 15 for a drive that does not exist (buffer and length
-// untouched).
+// untouched). 15 for a drive that does not exist, 3 for a current
+// directory that the host cannot name (buffer and length untouched).
 std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length);
 
 // The current drive (1 = A) and the drive map: bit n-1 set when drive n

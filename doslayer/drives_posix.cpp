@@ -28,6 +28,7 @@ struct drive_table {
   int current;
   char* root[27];  // malloc'd; "" stands for "/"
   char* cwd;       // the current drive's directory below its root
+  bool cwd_lost;   // the host cannot name it: nothing is taken relative to it
 };
 drive_table table;  // constant-initialised: nothing runs at start-up
 
@@ -62,6 +63,45 @@ long holds(const char* root, const char* path) {
   return depth;
 }
 
+#ifdef O_PATH
+constexpr int walk_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // needs no read permission
+#else
+constexpr int walk_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+// Far more levels than any real tree has: a filesystem whose ".." never
+// ends cannot hold the walk below.
+constexpr long walk_most = 1L << 20;
+
+// The drive whose root is the host's current directory or the nearest
+// directory above it, found without naming it: each step goes to ".." and
+// compares the directory with the drive roots (the lowest drive when several
+// share that directory). 0 when the walk reaches the host's root without
+// meeting one, -1 when a step fails.
+int drive_holding_cwd() {
+  struct stat roots[27];
+  bool have[27] = {};
+  for (int d = 1; d <= 26; ++d)
+    have[d] = table.root[d] != nullptr && stat(*table.root[d] != '\0' ? table.root[d] : "/", &roots[d]) == 0;
+  int fd = open(".", walk_flags);
+  if (fd < 0) return -1;
+  int found = -1;
+  for (long step = 0; step < walk_most && found < 0; ++step) {
+    struct stat here, parent;
+    if (fstat(fd, &here) != 0) break;
+    for (int d = 1; d <= 26 && found < 0; ++d)
+      if (have[d] && roots[d].st_dev == here.st_dev && roots[d].st_ino == here.st_ino) found = d;
+    if (found >= 0) break;
+    int up = openat(fd, "..", walk_flags);
+    if (up < 0) break;
+    close(fd);
+    fd = up;
+    if (fstat(fd, &parent) != 0) break;
+    if (parent.st_dev == here.st_dev && parent.st_ino == here.st_ino) found = 0;  // the host's root
+  }
+  close(fd);
+  return found;
+}
+
 void load() {
   if (table.loaded) return;
   table.loaded = true;
@@ -80,9 +120,11 @@ void load() {
   if (!any) table.root[3] = copy_root("/");
 
   table.current = 0;
-  long best = -1;
+  table.cwd_lost = false;
+  const char* below = "";
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) != nullptr) {
+    long best = -1;
     for (int d = 1; d <= 26; ++d) {
       if (table.root[d] == nullptr) continue;
       long depth = holds(table.root[d], cwd);
@@ -91,16 +133,20 @@ void load() {
         table.current = d;
       }
     }
-  }
-  if (table.current != 0) {
-    const char* below = cwd + std::strlen(table.root[table.current]);
-    while (*below == '/') ++below;
-    table.cwd = copy_root(below);
+    if (table.current != 0) {
+      below = cwd + std::strlen(table.root[table.current]);
+      while (*below == '/') ++below;
+    }
   } else {
-    for (int d = 1; d <= 26 && table.current == 0; ++d)
-      if (table.root[d] != nullptr) table.current = d;
-    table.cwd = copy_root("");
+    // Deeper than the host's path limit, or removed: the drive that holds
+    // it can still be told, but its current directory has no name.
+    const int d = drive_holding_cwd();
+    table.cwd_lost = d != 0;
+    table.current = d > 0 ? d : 0;
   }
+  for (int d = 1; d <= 26 && table.current == 0; ++d)
+    if (table.root[d] != nullptr) table.current = d;
+  table.cwd = copy_root(below);
 }
 
 int drive_of(std::uint16_t drive) {
@@ -126,7 +172,10 @@ int current_drive() {
 
 std::string_view drive_root(int drive) { return drive_mounted(drive) ? table.root[drive] : ""; }
 
-std::string_view drive_cwd(int drive) { return drive == current_drive() ? table.cwd : ""; }
+bool drive_cwd(int drive, std::string_view& cwd) {
+  cwd = drive == current_drive() ? table.cwd : "";
+  return drive != table.current || !table.cwd_lost;
+}
 
 }  // namespace hostfs
 
@@ -135,7 +184,8 @@ std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length
   if (d == 0) return dos_err_invalid_drive;
   host_path_text dir(hostfs::drive_root(d));
   host_path_text text;
-  std::string_view rest = hostfs::drive_cwd(d);
+  std::string_view rest;
+  if (!hostfs::drive_cwd(d, rest)) return dos_err_path_not_found;
   while (!rest.empty()) {
     std::size_t slash = rest.find('/');
     std::string_view comp = rest.substr(0, slash);

@@ -1,7 +1,9 @@
 #include "doslayer/drives.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -74,6 +76,70 @@ TEST_F(Drives, CurrentDriveIsTheDeepestThatHoldsTheHostDirectory) {
   apply();
   DosQCurDisk(&drive, &map);
   EXPECT_EQ(drive, 4);
+  EXPECT_EQ(cur_dir(0), "");
+}
+
+// Enters a chain of directories below the current one that is longer than
+// the host's path limit, one relative step at a time.
+void enter_deep_chain() {
+  const std::string step(200, 'd');
+  for (std::size_t depth = 0; depth <= PATH_MAX; depth += step.size() + 1) {
+    ASSERT_EQ(mkdir(step.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(step.c_str()), 0);
+  }
+}
+
+// A host directory that the host cannot name is found on its drive, but
+// nothing is taken relative to it, least of all the drive's root.
+TEST_F(Drives, ACurrentDirectoryWithoutAHostNameIsNeverTheRoot) {
+  dir("c");
+  dir("d");
+  dir("d/gone");
+  dir("e");
+  dir("outside");
+  mount('C', "c");
+  mount('D', "d");
+  mount('E', "e");
+  struct row {
+    const char* name;
+    std::uint16_t status;
+    const char* path;  // below the test's directory, when found
+  };
+  const row rows[] = {
+      {"x", 3, nullptr},     {"D:x", 3, nullptr},    {"..\\x", 3, nullptr}, {"", 3, nullptr},
+      {"\\x", 2, "d/x"},     {"D:\\x", 2, "d/x"},    {"C:x", 2, "c/x"},      {"E:\\", 0, "e"},
+  };
+  auto check = [&](const char* what) {
+    apply();
+    std::uint16_t drive = 0;
+    std::uint32_t map = 0;
+    DosQCurDisk(&drive, &map);
+    EXPECT_EQ(drive, 4) << what;
+    EXPECT_EQ(cur_dir(0), "<3>") << what;
+    EXPECT_EQ(cur_dir(4), "<3>") << what;
+    EXPECT_EQ(cur_dir(3), "") << what;
+    for (const row& r : rows) {
+      hostfs::resolved out;
+      EXPECT_EQ(hostfs::resolve(r.name, out), r.status) << what << ": " << r.name;
+      if (r.path != nullptr) {
+        EXPECT_EQ(std::string(out.path.view()), host(r.path)) << what << ": " << r.name;
+      }
+    }
+  };
+  go("d");
+  enter_deep_chain();
+  check("deeper than the path limit");
+  go("d/gone");
+  ASSERT_EQ(rmdir(host("d/gone").c_str()), 0);
+  check("removed");
+
+  go("outside");  // outside every drive, as a shallow one: the lowest, at its root
+  enter_deep_chain();
+  apply();
+  std::uint16_t drive = 0;
+  std::uint32_t map = 0;
+  DosQCurDisk(&drive, &map);
+  EXPECT_EQ(drive, 3);
   EXPECT_EQ(cur_dir(0), "");
 }
 

@@ -26,8 +26,9 @@ int current_drive();
 // for the host's "/").
 std::string_view drive_root(int drive);
 // The drive's current directory below its root, host components joined by
-// '/' ("" at the root).
-std::string_view drive_cwd(int drive);
+// '/' ("" at the root). False when the host cannot name it (deeper than its
+// path limit, or removed): nothing may then be taken relative to it.
+bool drive_cwd(int drive, std::string_view& cwd);
 
 // The label of the filesystem that holds host directory `dir`, as the
 // system names it in /dev/disk/by-label.
@@ -96,7 +97,8 @@ struct resolved {
 // (short names included), then a host name equal without regard to case.
 // Returns 0 (found; `path` exists), 2 (all but the last component found;
 // `path` is where it would be), 3 (a directory on the way is missing) or 15
-// (no such drive). An empty name is the drive's current directory.
+// (no such drive). An empty name is the drive's current directory. A name
+// relative to a current directory that the host cannot name gives 3.
 std::uint16_t resolve(std::string_view dos_name, resolved& out);
 
 // ---- host facts (files_posix.cpp) ----

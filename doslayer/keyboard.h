@@ -6,9 +6,12 @@
 //
 // On a terminal the keys are read one at a time in raw mode, which lasts for
 // a keyboard session (kbd_session). The terminal's mode is restored when the
-// session ends, and also when SIGINT, SIGTERM, SIGHUP or SIGQUIT end the
-// process during it: the signal handler restores the mode and then lets the
-// signal take its default action.
+// session ends, and also when a signal ends or stops the process during it:
+// for every catchable signal whose default action does either, a handler
+// (installed only while raw mode lasts) restores the mode and then lets the
+// signal take that action. A process stopped during a read is in raw mode
+// again once it goes on in the foreground (SIGCONT). While its process group
+// runs in the background, the terminal's mode is left to the shell.
 //
 // When the standard input is not a terminal (a pipe, a file), its bytes are
 // the keys, read one at a time as they come, so that nothing after the last

@@ -26,43 +26,117 @@ int terminal_known = -1;  // -1 not asked yet, else 0 or 1
 
 bool session_active = false;
 termios saved_mode{};
-// Set while the terminal is in raw mode; read by the signal handler.
+termios raw_set{};  // the raw mode of the session
+// Set while the session keeps the terminal in raw mode; read by the signal
+// handler. The two modes above are written only while it is clear.
 volatile sig_atomic_t raw_active = 0;
 
-constexpr int caught_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int caught_count = sizeof caught_signals / sizeof caught_signals[0];
-struct sigaction previous_actions[caught_count];
-bool handler_installed[caught_count] = {};
+// The catchable signals whose default action ends the process or stops it,
+// and SIGCONT, after which a stopped read goes on.
+constexpr int fixed_signals[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,  // SIGIO
+#elif defined(SIGIO)
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+    SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT,
+};
 
-// Puts the terminal back as it was and lets the signal do what it would
-// have done: SA_RESETHAND restored the default action and SA_NODEFER left
-// the signal unblocked, so raising it again ends the process at once.
-void restore_and_reraise(int sig) {
-  if (raw_active) tcsetattr(kbd_fd, TCSANOW, &saved_mode);
-  raise(sig);
+bool caught(int sig) {
+  for (int s : fixed_signals)
+    if (s == sig) return true;
+#ifdef SIGRTMIN
+  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return true;
+#endif
+  return false;
+}
+
+struct sigaction previous_actions[NSIG];
+bool handler_installed[NSIG] = {};
+sigset_t caught_set;  // every signal above: none interrupts the handler
+
+// Whether the terminal's mode is this process's to change: not while its
+// process group runs in the background (the shell then owns the mode).
+bool terminal_is_ours() {
+  const pid_t foreground = tcgetpgrp(kbd_fd);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+void on_signal(int sig);
+
+void set_handler(int sig) {
+  struct sigaction act {};
+  act.sa_handler = on_signal;
+  act.sa_mask = caught_set;  // no handler runs inside another
+  act.sa_flags = SA_RESTART;
+  sigaction(sig, &act, nullptr);
+}
+
+// Puts the terminal back as it was and lets the signal take its default
+// action. When that stops the process, the handler goes on once the process
+// is continued (or when a stop is not carried out): the read goes on too, so
+// the handler comes back and so does raw mode. Async-signal-safe calls only.
+void on_signal(int sig) {
+  const int saved_errno = errno;
+  if (sig != SIGCONT) {
+    if (raw_active && terminal_is_ours()) tcsetattr(kbd_fd, TCSANOW, &saved_mode);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    sigprocmask(SIG_BLOCK, &only, nullptr);
+    set_handler(sig);
+  }
+  if (raw_active && terminal_is_ours()) tcsetattr(kbd_fd, TCSANOW, &raw_set);
+  errno = saved_errno;
 }
 
 void install_handlers() {
-  for (int i = 0; i < caught_count; ++i) {
-    handler_installed[i] = false;
-    struct sigaction old {};
-    if (sigaction(caught_signals[i], nullptr, &old) != 0) continue;
+  sigemptyset(&caught_set);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (caught(sig)) sigaddset(&caught_set, sig);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    handler_installed[sig] = false;
+    if (!caught(sig) || sigaction(sig, nullptr, &previous_actions[sig]) != 0) continue;
     // A signal the caller ignores (a job started in the background, nohup)
     // stays ignored.
-    if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;
-    struct sigaction act {};
-    act.sa_handler = restore_and_reraise;
-    sigemptyset(&act.sa_mask);
-    act.sa_flags = SA_RESETHAND | SA_NODEFER;
-    if (sigaction(caught_signals[i], &act, &previous_actions[i]) == 0) handler_installed[i] = true;
+    const struct sigaction& old = previous_actions[sig];
+    if (sig != SIGCONT && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;
+    set_handler(sig);
+    handler_installed[sig] = true;
   }
 }
 
 void remove_handlers() {
-  for (int i = 0; i < caught_count; ++i) {
-    if (handler_installed[i]) sigaction(caught_signals[i], &previous_actions[i], nullptr);
-    handler_installed[i] = false;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (handler_installed[sig]) sigaction(sig, &previous_actions[sig], nullptr);
+    handler_installed[sig] = false;
   }
+}
+
+// Leaves raw mode with every handled signal held back, so that none finds
+// the terminal and the flag disagreeing; one that came meanwhile takes its
+// old action afterwards.
+void leave_raw_mode(bool restore) {
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &caught_set, &old);
+  if (restore && terminal_is_ours()) tcsetattr(kbd_fd, TCSADRAIN, &saved_mode);
+  raw_active = 0;
+  remove_handlers();
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 termios raw_mode(const termios& from, kbd_mode mode) {
@@ -72,8 +146,8 @@ termios raw_mode(const termios& from, kbd_mode mode) {
   if (mode == kbd_mode::keys) {
     t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   } else {
-    // Only the interrupt key keeps its meaning: the quit and suspend keys
-    // would end or stop the program with the terminal in raw mode.
+    // Only the interrupt key keeps its meaning, as DOS's break check gives
+    // it; the quit and suspend keys are control keys like the others.
     t.c_lflag |= ISIG;
     t.c_cc[VQUIT] = _POSIX_VDISABLE;
     t.c_cc[VSUSP] = _POSIX_VDISABLE;
@@ -140,23 +214,18 @@ void kbd_begin(kbd_mode mode) {
   session_active = true;
   if (!kbd_is_terminal()) return;
   if (tcgetattr(kbd_fd, &saved_mode) != 0) return;
+  raw_set = raw_mode(saved_mode, mode);
   install_handlers();
   raw_active = 1;
-  const termios raw = raw_mode(saved_mode, mode);
-  if (tcsetattr(kbd_fd, TCSANOW, &raw) != 0) {
-    raw_active = 0;
-    remove_handlers();
-  }
+  // In the background this stops the process (SIGTTOU) until it is continued
+  // in the foreground; then the mode is set.
+  if (tcsetattr(kbd_fd, TCSANOW, &raw_set) != 0) leave_raw_mode(false);
 }
 
 void kbd_end() {
   if (!session_active) return;
   session_active = false;
-  if (raw_active) {
-    tcsetattr(kbd_fd, TCSADRAIN, &saved_mode);
-    raw_active = 0;
-    remove_handlers();
-  }
+  if (raw_active) leave_raw_mode(true);
 }
 
 int kbd_read_key() {

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -82,37 +83,68 @@ bool same_mode(const termios& a, const termios& b) {
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The program running on a pseudo-terminal as its keyboard and screen.
+// How the program's standard error stream is connected.
+enum class error_stream { terminal, dead_pipe };
+
+// The program running on a pseudo-terminal as its keyboard and screen, as a
+// shell with job control runs it: a session leader owns the terminal and
+// starts the program in a process group of its own in the foreground, so
+// that stop signals stop it. The leader reports the program's process id
+// and, at its end, its wait status through a pipe.
 class terminal_run {
  public:
-  terminal_run(const std::string& assignment, const block_file& block) {
+  terminal_run(const std::string& assignment, const block_file& block, error_stream errors = error_stream::terminal) {
     before_ = unusual_mode();
     winsize ws{24, 80, 0, 0};
     if (openpty(&master_, &slave_, nullptr, &before_, &ws) != 0) ADD_FAILURE() << "openpty failed";
     tcgetattr(slave_, &before_);
+    int report[2], dead[2] = {-1, -1};
+    if (pipe(report) != 0 || (errors == error_stream::dead_pipe && pipe(dead) != 0)) ADD_FAILURE() << "pipe failed";
+    if (dead[0] >= 0) close(dead[0]);  // nobody will ever read what is written there
     started_ = clock_type::now();
-    pid_ = fork();
-    if (pid_ == 0) {
+    leader_ = fork();
+    if (leader_ == 0) {
+      close(report[0]);
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
-      dup2(slave_, 1);
-      dup2(slave_, 2);
-      close(master_);
-      close(slave_);
-      setenv("MORVIK_MASTER", block.path().c_str(), 1);
-      unsetenv("MORVIK_SHELL");
-      rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT would leave a core file
-      execl(MORVIK_BINARY, "morvik", assignment.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+      const pid_t program = fork();
+      if (program == 0) {
+        setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_IGN);  // taking the foreground from the leader's group
+        tcsetpgrp(slave_, getpid());
+        ::signal(SIGTTOU, SIG_DFL);
+        dup2(slave_, 0);
+        dup2(slave_, 1);
+        dup2(dead[1] >= 0 ? dead[1] : slave_, 2);
+        close(master_);
+        close(slave_);
+        close(report[1]);
+        if (dead[1] >= 0) close(dead[1]);
+        setenv("MORVIK_MASTER", block.path().c_str(), 1);
+        unsetenv("MORVIK_SHELL");
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT, SIGSEGV and the like would leave a core file
+        execl(MORVIK_BINARY, "morvik", assignment.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      int st = 0;
+      if (write(report[1], &program, sizeof program) != sizeof program) _exit(1);
+      while (waitpid(program, &st, 0) < 0 && errno == EINTR) {
+      }
+      _exit(write(report[1], &st, sizeof st) == sizeof st ? 0 : 1);
     }
+    close(report[1]);
+    if (dead[1] >= 0) close(dead[1]);
+    report_ = report[0];
+    if (read(report_, &pid_, sizeof pid_) != sizeof pid_) ADD_FAILURE() << "no process id reported";
   }
   ~terminal_run() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+    if (leader_ > 0 && !exited_) {
+      if (pid_ > 0) kill(pid_, SIGKILL);
+      kill(leader_, SIGKILL);
+      waitpid(leader_, nullptr, 0);
     }
+    close(report_);
     close(master_);
     close(slave_);
   }
@@ -154,11 +186,34 @@ class terminal_run {
   void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
   void signal(int sig) { kill(pid_, sig); }
 
+  // Waits until the program is stopped (true) or running (false), as the
+  // system shows its state.
+  bool wait_stopped(bool stopped, int timeout_ms = 3000) {
+    const auto end = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+      std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::size_t k = stat.rfind(')');  // "pid (name) state ..."
+      if (k != std::string::npos && k + 2 < stat.size() && (stat[k + 2] == 'T') == stopped) return true;
+      if (clock_type::now() > end) return false;
+      read_some(10);
+    }
+  }
+  // Waits until the terminal is in mode `t`.
+  bool wait_mode(const termios& t, int timeout_ms = 3000) {
+    const auto end = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    while (!same_mode(mode_now(), t)) {
+      if (clock_type::now() > end) return false;
+      read_some(10);
+    }
+    return true;
+  }
+
   // Waits for the program's end; returns its wait status.
   int finish(int timeout_ms = 5000) {
     const auto end = clock_type::now() + std::chrono::milliseconds(timeout_ms);
     int st = 0;
-    while (waitpid(pid_, &st, WNOHANG) == 0) {
+    while (waitpid(leader_, &st, WNOHANG) == 0) {
       if (clock_type::now() > end) {
         ADD_FAILURE() << "the program did not end";
         return -1;
@@ -168,6 +223,10 @@ class terminal_run {
     exited_ = true;
     elapsed_ = clock_type::now() - started_;
     while (read_some(0)) {
+    }
+    if (read(report_, &st, sizeof st) != sizeof st) {
+      ADD_FAILURE() << "no wait status reported";
+      return -1;
     }
     return st;
   }
@@ -194,7 +253,9 @@ class terminal_run {
 
   int master_ = -1;
   int slave_ = -1;
-  pid_t pid_ = -1;
+  int report_ = -1;
+  pid_t leader_ = -1;
+  pid_t pid_ = -1;  // the program
   bool exited_ = false;
   termios before_{};
   std::string screen_;
@@ -371,9 +432,20 @@ TEST(string_on_a_terminal, ctrl_c_interrupts_the_program_and_restores_the_termin
   EXPECT_EQ(block.entries(), (entries{"S=old"}));
 }
 
+const char* const reads[] = {"A=char(Wait)", "A=char(Wait,,30)", "A=string(Wait)"};
+
+// Every catchable signal whose default action ends the process.
+std::vector<int> ending_signals() {
+  std::vector<int> sigs = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT,   SIGBUS,  SIGFPE,
+                           SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM,   SIGSTKFLT, SIGXCPU,
+                           SIGXFSZ, SIGIO,   SIGPWR,  SIGSYS,  SIGVTALRM, SIGPROF};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigs.push_back(sig);
+  return sigs;
+}
+
 TEST(keyboard_on_a_terminal, a_signal_during_the_read_restores_the_mode_and_ends_the_program) {
-  for (const char* assignment : {"A=char(Wait)", "A=char(Wait,,30)", "A=string(Wait)"}) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const char* assignment : reads) {
+    for (int sig : ending_signals()) {
       block_file block;
       terminal_run run(assignment, block);
       ASSERT_TRUE(run.wait_for("Wait ")) << assignment;
@@ -382,6 +454,41 @@ TEST(keyboard_on_a_terminal, a_signal_during_the_read_restores_the_mode_and_ends
       const int st = run.finish();
       EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << assignment << " signal " << sig << " status " << st;
       EXPECT_TRUE(run.mode_restored()) << assignment << " signal " << sig;
+    }
+  }
+}
+
+// The prompt, written in raw mode to a standard error stream that nobody
+// reads, raises SIGPIPE.
+TEST(keyboard_on_a_terminal, a_dead_error_stream_ends_the_program_with_the_mode_restored) {
+  block_file block;
+  terminal_run run("A=string(Wait)", block, error_stream::dead_pipe);
+  const int st = run.finish();
+  EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGPIPE) << st;
+  EXPECT_TRUE(run.mode_restored());
+  EXPECT_EQ(block.entries(), entries{});
+}
+
+// A stop signal gives the terminal back while the program is stopped; once
+// it goes on, the read goes on in raw mode.
+TEST(keyboard_on_a_terminal, a_stop_during_the_read_restores_the_mode_until_the_program_goes_on) {
+  for (const char* assignment : reads) {
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+      block_file block;
+      terminal_run run(assignment, block);
+      ASSERT_TRUE(run.wait_for("Wait ")) << assignment;
+      const termios raw = run.mode_now();
+      ASSERT_FALSE(run.mode_restored()) << assignment << " is in raw mode";
+      run.signal(sig);
+      ASSERT_TRUE(run.wait_stopped(true)) << assignment << " signal " << sig;
+      EXPECT_TRUE(run.mode_restored()) << assignment << " signal " << sig << " while stopped";
+      run.signal(SIGCONT);
+      ASSERT_TRUE(run.wait_stopped(false)) << assignment << " signal " << sig;
+      EXPECT_TRUE(run.wait_mode(raw)) << assignment << " signal " << sig << " raw again";
+      run.type("k\r");
+      EXPECT_TRUE(exited_ok(run.finish())) << assignment << " signal " << sig;
+      EXPECT_TRUE(run.mode_restored()) << assignment << " signal " << sig;
+      EXPECT_EQ(block.entries(), (entries{"A=k"})) << assignment << " signal " << sig;
     }
   }
 }

@@ -23,10 +23,8 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 // A name the layer may create as written.
 bool creatable_name(std::string_view s) {
   if (s.empty() || s.size() > 255 || s == "." || s == "..") return false;
-  for (char c : s) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || c == '*' || c == '?' || c == ':' || c == '"' || c == '<' || c == '>' || c == '|') return false;
-  }
+  for (char c : s)
+    if (dos_is_control(c) || c == '*' || c == '?' || c == ':' || c == '"' || c == '<' || c == '>' || c == '|') return false;
   return true;
 }
 
@@ -84,7 +82,8 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     pieces[n++] = {t, host};
   };
   if (name.empty() || !is_separator(name[0])) {
-    std::string_view cwd = drive_cwd(drive);
+    std::string_view cwd;
+    if (!drive_cwd(drive, cwd)) return dos_err_path_not_found;
     while (!cwd.empty()) {
       std::size_t s = cwd.find('/');
       push(cwd.substr(0, s), true);

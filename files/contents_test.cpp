@@ -155,6 +155,8 @@ TEST_F(Contents, WriteAppendsWithCrLf) {
       {"write(,x)", "", "write(,x): can't open\n"},
       {"write(nodir\\x,y)", "", "write(nodir\\x,y): can't open\n"},
       {"write(sub,x)", "", "write(sub,x): can't open\n"},
+      {"write(a\x01z,x)", "", "write(a\x01z,x): can't open\n"},  // a control character
+      {"write(a\x7fz,x)", "", "write(a\x7fz,x): can't open\n"},  // DEL
   });
   EXPECT_EQ(contents("c/log"), "first\r\na,b\r\n\r\n\r\n blank\r\n");
   EXPECT_EQ(contents("c/sub/new.txt"), "x\r\n");

@@ -34,8 +34,10 @@ void make_path(text_base& out, const path_parts& parts);
 // Fills in a missing drive (the current one) and a missing directory ('\'
 // and the drive's current directory); a directory that is present, even a
 // relative one, stays as it is. A drive that does not exist (or a
-// character that names none) gets the bare '\', as a root would.
-void complete_path(path_parts& parts);
+// character that names none) gets the bare '\', as a root would. False
+// when the directory is missing and the drive's current directory has no
+// name on the host (too deep, or removed): nothing is filled in for it.
+bool complete_path(path_parts& parts);
 
 // Path names and wildcards.
 status fn_file(text& args);

@@ -98,7 +98,7 @@ status fn_diff(text& args) {
 status fn_attr(text& args) {
   std::uint8_t attributes = 0;
   if (dos_get_attributes(args.view(), attributes) != 0) {
-    return fail_reason("attr", args.view(), "path or file name not found");
+    return fail_reason("attr", args.view(), reason_path_not_found);
   }
   append_unsigned(result_buf, attributes);
   return ok;

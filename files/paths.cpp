@@ -98,14 +98,15 @@ void make_path(text_base& out, const path_parts& parts) {
   }
 }
 
-void complete_path(path_parts& parts) {
+bool complete_path(path_parts& parts) {
   if (parts.drive.empty()) {
     parts.drive.push_back(current_drive_letter());
     parts.drive.push_back(':');
   }
   if (parts.directory.empty()) {
     // DOS writes the current directory right behind the backslash, into the
-    // 129 places that are left; a drive it cannot ask leaves them empty.
+    // 129 places that are left; a drive that does not exist leaves them
+    // empty.
     parts.directory.push_back('\\');
     std::int16_t length = 129;
     std::uint16_t st = DosQCurDir(drive_number_of(parts.drive[0]), parts.directory.data() + 1, &length);
@@ -113,7 +114,9 @@ void complete_path(path_parts& parts) {
     // A current directory that does not fit cannot be part of a completed
     // path that fits a working text.
     if (st == dos_err_buffer_overflow) parts.directory_cut = true;
+    if (st == dos_err_path_not_found) return false;
   }
+  return true;
 }
 
 status fn_file(text& args) { return join_parts_of(args, keep_name | keep_extension); }
@@ -127,13 +130,14 @@ status fn_path(text& args) { return join_parts_of(args, keep_directory); }
 status fn_full(text& args) {
   path_parts parts;
   split_path(args.view(), parts);
-  complete_path(parts);
+  if (!complete_path(parts)) return fail_reason("full", args.view(), reason_path_not_found);
   make_path(result_buf, parts);
   if (parts.directory_cut) result_buf.mark_overflow();
   return ok;
 }
 
 // "C:\WORK", or "C:\" at the root (and for a drive that does not exist).
+// A current directory without a name on the host is no root: the call fails.
 status fn_dir(text& args) {
   const char letter = args.empty() ? current_drive_letter() : to_upper_ascii(args[0]);
   result_buf.push_back(letter);
@@ -142,6 +146,7 @@ status fn_dir(text& args) {
   std::int16_t length = 129;
   std::uint16_t st = DosQCurDir(drive_number_of(letter), result_buf.data() + 3, &length);
   result_buf.resync();
+  if (st == dos_err_path_not_found) return fail_reason("dir", args.view(), reason_path_not_found);
   if (st == dos_err_buffer_overflow) result_buf.mark_overflow();  // it could not fit
   return ok;
 }
@@ -183,7 +188,7 @@ status fn_expand(text& args) {
 
   path_parts parts;
   split_path(result_buf.view(), parts);
-  complete_path(parts);
+  if (!complete_path(parts)) return fail_reason("expand", args.view(), reason_path_not_found);
   result_buf.clear();
   if (parts.directory_cut) {
     result_buf.mark_overflow();

@@ -138,6 +138,28 @@ TEST_F(Paths, LongResultsFailAsTooLong) {
                   {"path", cut, cut.substr(0, 129) + "\\"}});
 }
 
+// A current directory that has no name on the host (here: removed) is no
+// root: the calls that would fill it in fail, the others are as ever.
+TEST_F(Paths, ACurrentDirectoryWithoutAHostNameIsNeverFilledIn) {
+  environment({"@C=c", "@D=d"});
+  cd("c/gone");
+  std::filesystem::remove(root() / "c/gone");
+  dos_drives_reset();
+  check_calls({
+      {"dir()", "", "dir(): path or file name not found\n"},
+      {"dir(c)", "", "dir(c): path or file name not found\n"},
+      {"full(x)", "", "full(x): path or file name not found\n"},
+      {"full(c:x)", "", "full(c:x): path or file name not found\n"},
+      {"expand()", "", "expand(): path or file name not found\n"},
+      {"expand(*.*,2)", "", "expand(*.*,2): path or file name not found\n"},
+      {"full(\\x)", "C:\\x"},
+      {"full(sub\\x)", "C:sub\\x"},
+      {"full(d:x)", "d:\\x"},
+      {"dir(d)", "D:\\"},
+      {"matches(*.*)", "0"},
+  });
+}
+
 TEST_F(Paths, MatchesCountsNormalFilesOnly) {
   environment({"@C=c"});
   make_file("c/work/A.BAT");
