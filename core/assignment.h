@@ -15,4 +15,16 @@ namespace morvik {
 // overflow flag.
 void split_assignment(std::string_view line, text& name_out, text& expr_out);
 
+// The same for a line given in pieces (the command line's words, joined by
+// single blanks), whatever its length: begin, feed every piece, end.
+struct assignment_splitter {
+  text* name = nullptr;
+  text* expr = nullptr;
+  enum { start, in_name, in_value, done } state = start;
+
+  void begin(text& name_out, text& expr_out);
+  void feed(std::string_view piece);
+  void end();
+};
+
 }  // namespace morvik

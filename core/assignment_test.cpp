@@ -36,14 +36,14 @@ TEST(SplitAssignment, Table) {
 }
 
 TEST(SplitAssignment, OverlongPartsAreFlagged) {
-  text name, expr;
-  std::string long_name(140, 'N');
+  static text name, expr;
+  std::string long_name(text_max + 1, 'N');
   split_assignment(long_name + "=1", name, expr);
   EXPECT_TRUE(name.overflowed());
   split_assignment(long_name, name, expr);  // no '=': it is an expression
   EXPECT_TRUE(expr.overflowed());
   EXPECT_TRUE(name.empty());
-  split_assignment("X=" + std::string(131, 'e'), name, expr);
+  split_assignment("X=" + std::string(text_max, 'e'), name, expr);
   EXPECT_FALSE(expr.overflowed());
 }
 

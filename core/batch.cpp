@@ -35,7 +35,7 @@ status fn_batch(text& args) {
   std::uint16_t line = 0;
   // Each read takes at most 131 characters, so a longer physical line comes
   // in pieces, and each piece is a line of its own.
-  while (dos_read_line(script, batch_line, text_max + 1) == 0) {
+  while (dos_read_line(script, batch_line, dos_line_buffer) == 0) {
     ++line;
     split_assignment(batch_line.view(), batch_name, batch_expr);
     if (batch_name.empty() && batch_expr.empty()) continue;

@@ -7,7 +7,7 @@
 
 namespace morvik {
 
-// Evaluates `expr` (at most 131 characters). On success returns ok with the
+// Evaluates `expr` (at most a working text). On success returns ok with the
 // final text in result_buf; on failure a message has been written.
 // Not re-entrant: it works in static buffers.
 status evaluate_expression(std::string_view expr);

@@ -57,10 +57,10 @@ TEST(Evaluator, TheFirstFailureStopsEverything) {
   EXPECT_EQ(o.err, "foo(1): unknown function\n");
 }
 
-TEST(Evaluator, TextsBeyond131CharactersFailVisibly) {
-  std::string v100 = "V=" + std::string(100, 'v');
-  std::string w140 = "W=" + std::string(140, 'w');
-  memory_block env(1024, {v100.c_str(), w140.c_str()});
+TEST(Evaluator, TextsBeyondAWorkingTextFailVisibly) {
+  std::string v100 = "V=" + std::string(text_max - 31, 'v');
+  std::string w140 = "W=" + std::string(text_max + 9, 'w');
+  memory_block env(3 * text_max, {v100.c_str(), w140.c_str()});
   // a handler result that does not fit result_buf
   testing::outcome o = evaluate("trans(W)");
   EXPECT_EQ(o.status, -1);
@@ -69,10 +69,10 @@ TEST(Evaluator, TextsBeyond131CharactersFailVisibly) {
   o = evaluate(std::string(40, '1') + "Trans(V)");
   EXPECT_EQ(o.status, -1);
   EXPECT_EQ(o.err, "trans(V): result too long\n");
-  // exactly 131 characters fit
+  // exactly a working text fits
   o = evaluate(std::string(31, '1') + "trans(V)");
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.result.size(), 131u);
+  EXPECT_EQ(o.result.size(), text_max);
 }
 
 TEST(Dispatch, NamesMatchWithoutRegardToCase) {

@@ -3,7 +3,7 @@
 // Every built-in function is a free function with the `function_handler`
 // signature, reached only through the function table. It receives the
 // argument text (the text between the call's parentheses after inner calls
-// were replaced; at most 131 characters, never a parenthesis; it may be
+// were replaced; at most a working text, never a parenthesis; it may be
 // changed in place), leaves its result in `result_buf` and returns `ok`, or
 // reports through core/messages.h and returns `failed`.
 //

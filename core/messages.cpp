@@ -6,38 +6,11 @@ namespace morvik {
 
 namespace {
 
-// Messages are assembled in one bounded buffer and written in one piece, so
-// that a line is never interleaved with other output. A message can hold
-// more than a working text (name, argument text and reason together).
-class line_buffer {
- public:
-  void add(std::string_view s) {
-    for (char c : s) {
-      if (len_ == sizeof buf_) return;
-      buf_[len_++] = c;
-    }
-  }
-  void send() { con_write(con_stream::err, std::string_view(buf_, len_)); }
-
- private:
-  char buf_[1024];
-  std::size_t len_ = 0;
-};
-
-// "%s(%s): %s\n", or "%s(%s): %s %s\n" when `what` is given.
+// "%s(%s): %s\n", or "%s(%s): %s %s\n" when `what` is given. The layer's
+// report writes a message in one piece when it is short, and never cuts one.
 status call_shape(std::string_view fn, std::string_view args, std::string_view reason, const std::string_view* what) {
-  line_buffer line;
-  line.add(fn);
-  line.add("(");
-  line.add(args);
-  line.add("): ");
-  line.add(reason);
-  if (what != nullptr) {
-    line.add(" ");
-    line.add(*what);
-  }
-  line.add("\n");
-  line.send();
+  if (what != nullptr) con_say({fn, "(", args, "): ", reason, " ", *what, "\n"});
+  else con_say({fn, "(", args, "): ", reason, "\n"});
   return failed;
 }
 
@@ -54,13 +27,7 @@ status fail_reason(std::string_view fn, std::string_view args, std::string_view 
 status fail_too_long(std::string_view fn, std::string_view args) { return call_shape(fn, args, "result too long", nullptr); }
 
 void report(std::string_view a, std::string_view b, std::string_view c, std::string_view d, std::string_view e) {
-  line_buffer line;
-  line.add(a);
-  line.add(b);
-  line.add(c);
-  line.add(d);
-  line.add(e);
-  line.send();
+  con_say({a, b, c, d, e});
 }
 
 void report_number(std::string_view before, std::uint64_t n, std::string_view after) {

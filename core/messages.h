@@ -26,7 +26,7 @@ status fail_unknown(std::string_view name, std::string_view args);
 status fail_reason(std::string_view fn, std::string_view args, std::string_view reason);
 // "%s(%s): %s %s\n": a reason and what it concerns (a file name).
 status fail_reason(std::string_view fn, std::string_view args, std::string_view reason, std::string_view what);
-// "%s(%s): result too long\n": a result or rebuilt text beyond 131 characters.
+// "%s(%s): result too long\n": a result or rebuilt text beyond a working text.
 status fail_too_long(std::string_view fn, std::string_view args);
 
 // A message line of any other shape, given as pieces; a new line is not added.

@@ -19,11 +19,6 @@ namespace {
 text cmd_name;
 text cmd_expr;
 
-// The command tail: the words joined by single blanks. It may be longer than
-// a working text (leading blanks, a long name and expression together); the
-// parts are checked once split.
-bounded_text<4095> cmd_tail;
-
 constexpr std::string_view usage_text =
     "Usage: morvik NAME=expression     store the value of the expression\n"
     "       morvik expression          evaluate only for what the functions do\n"
@@ -82,22 +77,22 @@ int morvik_main(int argc, char** argv) {
 
   random_seed(random_seed_for_time(dos_time()));
 
-  cmd_tail.clear();
+  // The command tail is the words joined by single blanks, taken apart as
+  // it comes, whatever its length; only the name and the expression must fit.
+  assignment_splitter tail;
+  tail.begin(cmd_name, cmd_expr);
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) cmd_tail.push_back(' ');
-    cmd_tail.append(argv[i]);
+    if (i > 1) tail.feed(" ");
+    tail.feed(argv[i]);
   }
-  split_assignment(cmd_tail.view(), cmd_name, cmd_expr);
-  if (cmd_tail.overflowed()) {
-    report("morvik: the command line is too long; nothing was evaluated\n");
-    return 255;
-  }
+  tail.end();
+  static_assert(text_max == 32767, "the messages below name the working text's size");
   if (cmd_name.overflowed()) {
-    report("morvik: the name is longer than 131 characters; nothing was stored\n");
+    report("morvik: the name is longer than 32767 characters; nothing was stored\n");
     return 255;
   }
   if (cmd_expr.overflowed()) {
-    report("morvik: the expression is longer than 131 characters; nothing was evaluated\n");
+    report("morvik: the expression is longer than 32767 characters; nothing was evaluated\n");
     return 255;
   }
 

@@ -1,11 +1,20 @@
 // Bounded working text.
 //
 // All working text of the program (names, expressions, argument texts,
-// results, script lines) lives in fixed buffers of 131 characters and a NUL.
+// results, scanned fields, file names, pictures) lives in fixed buffers of
+// `text_max` characters and a NUL: 32,767 characters, the longest value a
+// host keeps in one variable, so that no host value is too long for it.
 // `bounded_text` makes overrunning such a buffer impossible: every write is
 // checked against the capacity, and a write that does not fit stores what
 // fits and raises the sticky `overflowed()` flag, so the caller can fail
 // visibly instead of losing text silently.
+//
+// A text costs nothing until it is used: the working texts are statics
+// whose initial state is all zeros, made by the compiler, not at start-up
+// (the characters lie right behind a small header that is all zeros for the
+// standard size), so a page of them that was never written is never
+// touched; and no operation clears or copies beyond its length. A text on
+// the stack is cleared whole when it is made: keep texts static.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +23,7 @@
 
 namespace morvik {
 
-inline constexpr std::size_t text_max = 131;  // characters, NUL not counted
+inline constexpr std::size_t text_max = 32767;  // characters, NUL not counted
 
 // The non-template part: a view of some bounded storage. Functions that
 // accept "any bounded text" (the scanner, the number writers) take this.
@@ -23,98 +32,120 @@ class text_base {
   text_base(const text_base&) = delete;
   text_base& operator=(const text_base&) = delete;
 
-  const char* c_str() const { return p_; }
-  char* data() { return p_; }
+  const char* c_str() const { return p(); }
+  char* data() { return p(); }
   std::size_t size() const { return len_; }
   bool empty() const { return len_ == 0; }
-  std::size_t capacity() const { return cap_; }
-  std::size_t room() const { return cap_ - len_; }
-  bool overflowed() const { return over_; }
-  std::string_view view() const { return {p_, len_}; }
+  std::size_t capacity() const { return cap(); }
+  std::size_t room() const { return cap() - len_; }
+  bool overflowed() const { return over_ != 0; }
+  std::string_view view() const { return {p(), len_}; }
   operator std::string_view() const { return view(); }
-  char operator[](std::size_t i) const { return p_[i]; }
+  char operator[](std::size_t i) const { return p()[i]; }
 
   void clear() {
     len_ = 0;
-    over_ = false;
-    p_[0] = '\0';
+    over_ = 0;
+    terminate();
   }
   // Replaces the content. False (and overflowed) when it had to be cut.
   // `s` may lie inside this very buffer (the copy runs forward).
   bool assign(std::string_view s) {
     std::size_t n = s.size();
-    bool fits = n <= cap_;
-    if (!fits) n = cap_;
-    for (std::size_t i = 0; i < n; ++i) p_[i] = s[i];
+    bool fits = n <= cap();
+    if (!fits) n = cap();
+    char* d = p();
+    for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
     len_ = static_cast<std::uint32_t>(n);
-    p_[len_] = '\0';
-    over_ = !fits;
+    over_ = fits ? 0 : 1;
+    terminate();
     return fits;
   }
   bool append(std::string_view s) {
     std::size_t n = s.size();
     bool fits = n <= room();
     if (!fits) n = room();
-    for (std::size_t i = 0; i < n; ++i) p_[len_ + i] = s[i];  // may overlap forward
+    char* d = p() + len_;
+    for (std::size_t i = 0; i < n; ++i) d[i] = s[i];  // may overlap forward
     len_ += static_cast<std::uint32_t>(n);
-    p_[len_] = '\0';
-    if (!fits) over_ = true;
+    if (!fits) over_ = 1;
+    terminate();
     return fits;
   }
   bool push_back(char c) {
-    if (len_ >= cap_) {
-      over_ = true;
+    if (len_ >= cap()) {
+      over_ = 1;
       return false;
     }
-    p_[len_++] = c;
-    p_[len_] = '\0';
+    p()[len_++] = c;
+    terminate();
     return true;
   }
   // Cuts the text to n characters (no effect when it is shorter).
   void truncate(std::size_t n) {
     if (n < len_) {
       len_ = static_cast<std::uint32_t>(n);
-      p_[len_] = '\0';
+      terminate();
     }
   }
   // After editing through data(): the text now ends at the first NUL.
   void resync() {
+    const char* d = p();
     std::size_t n = 0;
-    while (n < cap_ && p_[n] != '\0') ++n;
+    while (n < cap() && d[n] != '\0') ++n;
     len_ = static_cast<std::uint32_t>(n);
-    p_[len_] = '\0';
+    terminate();
   }
   // Marks the text as too long for its buffer (for writers that detect it
   // themselves, such as the line reader).
-  void mark_overflow() { over_ = true; }
+  void mark_overflow() { over_ = 1; }
 
  protected:
-  text_base(char* p, std::size_t cap) : p_(p), cap_(static_cast<std::uint32_t>(cap)) { p_[0] = '\0'; }
+  // `capacity` characters follow the header.
+  constexpr explicit text_base(std::size_t capacity)
+      : gap_(static_cast<std::int32_t>(static_cast<std::int64_t>(capacity) - static_cast<std::int64_t>(text_max))) {}
   ~text_base() = default;
 
  private:
-  char* p_;
-  std::uint32_t cap_;
+  // The characters lie right behind the header, in the derived object (see
+  // bounded_text); the address is taken as a number, as the object's bounds
+  // are the derived object's and not this header's.
+  char* p() const { return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(this) + sizeof(text_base)); }
+  std::size_t cap() const { return static_cast<std::size_t>(static_cast<std::int64_t>(text_max) + gap_); }
+  void terminate() { p()[len_] = '\0'; }
+
+  // Four-byte fields, so that the header has no tail padding that a
+  // derived class could fill.
   std::uint32_t len_ = 0;
-  bool over_ = false;
+  std::int32_t gap_;  // capacity - text_max: zero for the standard size
+  std::uint32_t over_ = 0;
 };
+static_assert(sizeof(text_base) == 12, "the characters follow a header of three words");
+
+// For a large buffer made on first use (a function's static): constructing
+// it writes the header and the first character only.
+struct uncleared_t {};
+inline constexpr uncleared_t uncleared{};
 
 template <std::size_t N>
 class bounded_text : public text_base {
  public:
-  bounded_text() : text_base(store_, N) {}
-  explicit bounded_text(std::string_view s) : text_base(store_, N) { assign(s); }
-  bounded_text(const bounded_text& o) : text_base(store_, N) { assign(o.view()); }
+  constexpr bounded_text() : text_base(N), store_{} {}
+  explicit bounded_text(uncleared_t) : text_base(N) { store_[0] = '\0'; }
+  explicit bounded_text(std::string_view s) : text_base(N), store_{} { assign(s); }
+  bounded_text(const bounded_text& o) : text_base(N), store_{} { assign(o.view()); }
   bounded_text& operator=(const bounded_text& o) {
     if (this != &o) assign(o.view());
     return *this;
   }
+  // Where the characters lie, for the test of the layout.
+  const char* storage() const { return store_; }
 
  private:
   char store_[N + 1];
 };
 
-// The standard working buffer: 131 characters and a NUL.
+// The standard working buffer: text_max characters and a NUL.
 using text = bounded_text<text_max>;
 
 // Number writers, as "%u", "%lu" and "%d" write them, optionally right-aligned

@@ -6,21 +6,47 @@ namespace morvik {
 namespace {
 
 TEST(Text, WritesBeyondTheCapacityAreCutAndFlagged) {
-  text t;
-  std::string full(131, 'x');
+  static text t;
+  EXPECT_EQ(t.capacity(), 32767u);  // the longest value a host keeps in one variable
+  std::string full(text_max, 'x');
   EXPECT_TRUE(t.assign(full));
   EXPECT_FALSE(t.overflowed());
   EXPECT_FALSE(t.push_back('y'));
   EXPECT_TRUE(t.overflowed());
-  EXPECT_EQ(t.size(), 131u);
-  EXPECT_EQ(t.c_str()[131], '\0');
+  EXPECT_EQ(t.size(), text_max);
+  EXPECT_EQ(t.c_str()[text_max], '\0');
 
   t.assign("abc");
   EXPECT_FALSE(t.overflowed());  // a new content clears the flag
-  EXPECT_FALSE(t.append(std::string(200, 'z')));
-  EXPECT_EQ(t.size(), 131u);
+  EXPECT_FALSE(t.append(std::string(text_max, 'z')));
+  EXPECT_EQ(t.size(), text_max);
   EXPECT_EQ(t.view().substr(0, 4), "abcz");
+
+  bounded_text<5> small;
+  EXPECT_FALSE(small.assign("abcdefg"));
+  EXPECT_EQ(small.view(), "abcde");
+  EXPECT_TRUE(small.overflowed());
 }
+
+// The characters lie right behind the header, for every size; a text is
+// empty and terminated before anything is written, and a static one of the
+// standard size is made by the compiler, not at start-up.
+text never_written;
+TEST(Text, LayoutAndInitialState) {
+  static bounded_text<3> three;
+  static bounded_text<4095> path;
+  static bounded_text<text_max + 1> more(uncleared);
+  EXPECT_EQ(never_written.c_str(), never_written.storage());
+  EXPECT_EQ(three.data(), three.storage());
+  EXPECT_EQ(path.data(), path.storage());
+  EXPECT_EQ(more.data(), more.storage());
+  EXPECT_EQ(std::string(never_written.c_str()), "");
+  EXPECT_EQ(std::string(more.c_str()), "");
+  EXPECT_EQ(more.capacity(), text_max + 1);
+  EXPECT_EQ(three.capacity(), 3u);
+  EXPECT_TRUE(more.assign(std::string(text_max + 1, 'm')));
+}
+static_assert(std::is_trivially_destructible_v<text>);
 
 TEST(Text, CopiesOwnTheirStorage) {
   text a("one");

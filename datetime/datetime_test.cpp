@@ -81,12 +81,13 @@ TEST(Pictures, EveryDayAndMonthShortNameHasThreeLetters) {
   dos_pin_clock(nullptr);
 }
 
-TEST(Pictures, AnExpansionBeyond131CharactersFails) {
+TEST(Pictures, AnExpansionBeyondAWorkingTextFails) {
   dos_pin_clock(&xmas_1991);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(evaluate_expression("date(KKKKKKKKKKKKKKK)"), -1);  // 15 x 9 = 135 characters
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "date(KKKKKKKKKKKKKKK): result too long\n");
-  EXPECT_EQ(evaluate_expression("date(KKKKKKKKKKKKKK)"), 0);  // 14 x 9 = 126
+  const std::string over = "date(" + std::string(text_max / 9 + 1, 'K') + ")";  // Wednesday: 9 characters each
+  EXPECT_EQ(evaluate_expression(over), -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), over + ": result too long\n");
+  EXPECT_EQ(evaluate_expression("date(" + std::string(text_max / 9, 'K') + ")"), 0);
   dos_pin_clock(nullptr);
 }
 

@@ -46,6 +46,11 @@ std::uint16_t dos_close(dos_file& f);
 // number of characters stored (a line may hold NUL bytes), or -1 when not a
 // single character was left (end of file) or n < 1.
 int dos_fgets(dos_file f, char* buf, int n);
+// DOS's line reader works through a buffer of 132 bytes: a line of at most
+// 131 characters, a longer one comes in pieces. lines, read, batch, the help
+// file and the user lists of lookup are read that way.
+inline constexpr std::size_t dos_line_buffer = 132;
+
 // The same into a bounded text, as through a buffer of n bytes (n is at most
 // the text's capacity + 1; 0 means exactly that); the text ends at its first
 // NUL, as C's string functions would see it. 0, or -1 at the end of the file.

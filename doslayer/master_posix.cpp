@@ -60,10 +60,13 @@ std::uint32_t changed_entries[max_block / 2];
 constexpr std::uint32_t renewed = 1u << 31;
 
 // The code for the shell, written out as it fills (made on first use, so
-// that a run that tells the shell nothing never touches it).
+// that a run that tells the shell nothing never touches it). Past the chunk
+// it has room for the longest assignment: a name of text_max characters
+// three times (zsh's code) and a value of text_max quoted, which POSIX
+// quoting makes at most four times longer.
 constexpr std::size_t code_chunk = 65536;
 text_base& code_buffer() {
-  static bounded_text<code_chunk + 6 * text_max + 256> code;
+  static bounded_text<code_chunk + 7 * text_max + 256> code(uncleared);
   return code;
 }
 

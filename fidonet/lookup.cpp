@@ -74,7 +74,7 @@ list_search search_user_list(std::string_view path, std::string_view key, text& 
   // The record length is the first line as read (up to a NUL byte, if one
   // comes first). An empty file, or a first line of length 0, holds no
   // records.
-  if (dos_read_line(f, record) == 0 && dos_file_size(f, size) == 0) {
+  if (dos_read_line(f, record, dos_line_buffer) == 0 && dos_file_size(f, size) == 0) {
     const auto length = static_cast<std::uint32_t>(record.size());
     std::int64_t low = 0;
     std::int64_t high = static_cast<std::int64_t>(user_list_records(size, length)) - 1;
@@ -82,7 +82,7 @@ list_search search_user_list(std::string_view path, std::string_view key, text& 
       std::int64_t middle = low + (high - low) / 2;
       auto offset = static_cast<std::uint32_t>(static_cast<std::uint64_t>(middle) * length);
       if (dos_seek(f, offset) != 0) break;
-      dos_read_line(f, record);
+      dos_read_line(f, record, dos_line_buffer);
       int c = compare_record(record, key);
       if (c < 0) {
         low = middle + 1;
@@ -99,12 +99,19 @@ list_search search_user_list(std::string_view path, std::string_view key, text& 
   return found;
 }
 
+namespace {
+
+// The working texts of a lookup: static, as every working text.
+text given, surname, key, path, record, skipped;
+
+}  // namespace
+
 status fn_lookup(text& args) {
-  text given, surname;
+  given.clear();
+  surname.clear();
   if (scan<"%s %s">(args.view(), given, surname) < 1) return fail_invalid(fn, args.view());
   capitalise(given);
   capitalise(surname);
-  text key;
   if (surname.empty()) {
     key.assign(given.view());
   } else {
@@ -116,7 +123,7 @@ status fn_lookup(text& args) {
   // longer than any buffer (and any record) holds.
   if (key.overflowed()) return fail_invalid(fn, args.view());
 
-  text path, record;
+  path.clear();
   list_search r = list_search::cant_open;
   if (list_path(path, "USERLIST.DOG")) r = search_user_list(path.view(), key.view(), record);
   if (r != list_search::match) {
@@ -127,7 +134,7 @@ status fn_lookup(text& args) {
 
   // Behind the name: at least one character that is not a digit, then the
   // address, up to the next white space.
-  text skipped;
+  skipped.clear();
   if (scan<"%[^0123456789]%s">(record.view().substr(key.size()), skipped, result_buf) != 2)
     return fail_reason(fn, args.view(), "can't read node number");
   return ok;

@@ -232,19 +232,21 @@ TEST_F(Lookup, APartialLastRecordIsNotRead) {
 
 TEST_F(Lookup, KeysAndPathsBeyondTheBuffers) {
   write("FIDOUSER.LST", list_of(users));
-  // 64 + 1 + 65 characters give a key of 131: it fits, and is not found.
-  std::string fits = std::string(64, 'a') + " " + std::string(65, 'b');
+  // Two words that give a key of a working text: it fits, and is not found.
+  const std::size_t half = (text_max - 2) / 2;
+  std::string fits = std::string(half, 'a') + " " + std::string(text_max - 2 - half, 'b');
   expect_failure(fits, "lookup(" + fits + "): not found\n");
-  // 65 + 1 + 65 give a key of 132: no buffer holds it.
-  std::string too_long = std::string(65, 'a') + " " + std::string(65, 'b');
+  // One more character gives a key that no buffer holds.
+  std::string too_long = fits + "b";
   expect_failure(too_long, "lookup(" + too_long + "): invalid arguments\n");
   // A path that does not fit is never opened; the message shows what fits.
-  std::string bbs = "C:\\" + std::string(120, 'X');
+  std::string bbs = "C:\\" + std::string(text_max - 10, 'X');
   set_bbs(bbs.c_str());
-  std::string path = (bbs + "\\FIDOUSER.LST").substr(0, 131);
+  std::string path = (bbs + "\\FIDOUSER.LST").substr(0, text_max);
   expect_failure("john smith", "lookup(john smith): can't open " + path + "\n");
-  set_bbs(std::string(118, 'Y').c_str());  // 118 + 1 + 12: exactly 131
-  expect_failure("john smith", "lookup(john smith): can't open " + std::string(118, 'Y') + "\\FIDOUSER.LST\n");
+  // A path the host cannot open fails as can't open.
+  set_bbs(std::string(5000, 'Y').c_str());
+  expect_failure("john smith", "lookup(john smith): can't open " + std::string(5000, 'Y') + "\\FIDOUSER.LST\n");
 }
 
 TEST_F(Lookup, RecordCounts) {

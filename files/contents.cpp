@@ -16,7 +16,7 @@ namespace morvik {
 
 namespace {
 
-constexpr int line_buffer_size = 132;
+constexpr int line_buffer_size = static_cast<int>(dos_line_buffer);
 // `line` reads through a 40-byte buffer: at most 39 characters.
 constexpr std::size_t line_piece_size = 40;
 
@@ -91,7 +91,8 @@ status fn_read(text& args) {
     }
   }
   dos_close(f);
-  text reason("only ");
+  static text reason;
+  reason.assign("only ");
   append_unsigned(reason, count);
   reason.append(" lines in file");
   return fail_reason("read", args.view(), reason.view());
@@ -105,7 +106,8 @@ status fn_write(text& args) {
   scan<"%[^,],%[^]">(args, write_name, result_buf);
   dos_file f;
   if (dos_open(write_name.view(), dos_mode::append_text, f) != 0) return fail_reason("write", args.view(), reason_cant_open);
-  bounded_text<text_max + 1> line(result_buf.view());
+  static bounded_text<text_max + 1> line(uncleared);  // the text and its line end, written at once
+  line.assign(result_buf.view());
   line.push_back('\n');
   const std::uint16_t written = dos_write_text(f, line.view());
   const std::uint16_t closed = dos_close(f);

@@ -13,15 +13,24 @@ namespace morvik {
 
 // ---- the parts of a DOS path ----
 
-// A path split into its four parts, each in a buffer of DOS's size.
+// The name and extension of a split path keep DOS's 8 and 4 characters
+// (the extension with its dot); longer ones are cut.
+inline constexpr std::size_t dos_name_chars = 8;
+inline constexpr std::size_t dos_extension_chars = 4;
+
+// A path split into its four parts. Make it static, as every working text
+// (`static path_parts parts(uncleared);`).
 struct path_parts {
-  bounded_text<2> drive;        // "C:" (any first character before a ':')
-  bounded_text<129> directory;  // up to and including the last '\' or '/'
-  bounded_text<8> name;
-  bounded_text<4> extension;    // with its leading '.'
-  // The directory was longer than its 129 places: cut by split_path, or a
+  constexpr path_parts() = default;
+  explicit path_parts(uncleared_t) : drive(uncleared), directory(uncleared), name(uncleared), extension(uncleared) {}
+
+  bounded_text<2> drive;               // "C:" (any first character before a ':')
+  text directory;                      // up to and including the last '\' or '/'
+  bounded_text<dos_name_chars> name;
+  bounded_text<dos_extension_chars> extension;  // with its leading '.'
+  // The directory was longer than a working text: cut by split_path, or a
   // current directory too long for complete_path. A completed path with it
-  // cannot fit a working text (a drive and 130 characters of directory).
+  // cannot fit a working text.
   bool directory_cut = false;
 };
 

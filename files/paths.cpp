@@ -42,7 +42,7 @@ std::string_view record_name(const unsigned char* record) {
 enum part_bits : unsigned { keep_drive = 1, keep_directory = 2, keep_name = 4, keep_extension = 8 };
 
 status join_parts_of(const text& args, unsigned keep) {
-  path_parts parts;
+  static path_parts parts(uncleared);
   split_path(args.view(), parts);
   if ((keep & keep_drive) == 0) parts.drive.clear();
   if ((keep & keep_directory) == 0) parts.directory.clear();
@@ -105,10 +105,9 @@ bool complete_path(path_parts& parts) {
   }
   if (parts.directory.empty()) {
     // DOS writes the current directory right behind the backslash, into the
-    // 129 places that are left; a drive that does not exist leaves them
-    // empty.
+    // places that are left; a drive that does not exist leaves them empty.
     parts.directory.push_back('\\');
-    std::int16_t length = 129;
+    auto length = static_cast<std::int16_t>(parts.directory.room() + 1);
     std::uint16_t st = DosQCurDir(drive_number_of(parts.drive[0]), parts.directory.data() + 1, &length);
     parts.directory.resync();
     // A current directory that does not fit cannot be part of a completed
@@ -125,10 +124,10 @@ status fn_ext(text& args) { return join_parts_of(args, keep_extension); }
 status fn_drive(text& args) { return join_parts_of(args, keep_drive); }
 status fn_path(text& args) { return join_parts_of(args, keep_directory); }
 
-// A completion longer than 131 characters overflows result_buf, and the call
+// A completion longer than a working text overflows result_buf, and the call
 // fails as too long.
 status fn_full(text& args) {
-  path_parts parts;
+  static path_parts parts(uncleared);
   split_path(args.view(), parts);
   if (!complete_path(parts)) return fail_reason("full", args.view(), reason_path_not_found);
   make_path(result_buf, parts);
@@ -143,7 +142,7 @@ status fn_dir(text& args) {
   result_buf.push_back(letter);
   result_buf.push_back(':');
   result_buf.push_back('\\');
-  std::int16_t length = 129;
+  auto length = static_cast<std::int16_t>(result_buf.room() + 1);
   std::uint16_t st = DosQCurDir(drive_number_of(letter), result_buf.data() + 3, &length);
   result_buf.resync();
   if (st == dos_err_path_not_found) return fail_reason("dir", args.view(), reason_path_not_found);
@@ -179,14 +178,14 @@ status fn_matches(text& args) {
 // and directory of the completed pattern; empty when there are fewer. The
 // search goes with the whole completed pattern, which may be longer than a
 // working text; only a result that does not fit fails the call as too long
-// (and so does a directory of more than 129 characters in the pattern: it
+// (and so does a directory longer than a working text in the pattern: it
 // was cut, and any file in it has a longer path than fits).
 status fn_expand(text& args) {
   std::int16_t n = 1;
   scan<"%[^,],%d">(args, result_buf, n);
   if (n == 0) return fail_invalid("expand", args.view());
 
-  path_parts parts;
+  static path_parts parts(uncleared);
   split_path(result_buf.view(), parts);
   if (!complete_path(parts)) return fail_reason("expand", args.view(), reason_path_not_found);
   result_buf.clear();
@@ -194,7 +193,8 @@ status fn_expand(text& args) {
     result_buf.mark_overflow();
     return ok;
   }
-  static bounded_text<2 + 129 + 1 + 8 + 1 + 4> pattern;  // every completed pattern fits
+  // Every completed pattern fits: drive, directory, separator, name, dot, extension.
+  static bounded_text<2 + text_max + 1 + dos_name_chars + 1 + dos_extension_chars> pattern(uncleared);
   pattern.clear();
   make_path(pattern, parts);
   if (args.empty()) {
@@ -210,7 +210,7 @@ status fn_expand(text& args) {
   std::uint16_t st = DosFindFirst(pattern.c_str(), &handle, 0, record, sizeof record, &wanted, 0);
   while (st == 0) {
     if (++entries == wanted_entry) {
-      path_parts entry;
+      static path_parts entry(uncleared);
       split_path(record_name(record), entry);
       parts.name = entry.name;
       parts.extension = entry.extension;

@@ -20,7 +20,7 @@ TEST(SplitPath, ThePartFunctions) {
   struct row {
     std::string path, file, name, ext, drive, directory;
   };
-  const std::string d129(129, 'd'), bs(1, '\\');
+  const std::string dirs(text_max - 2, 'd'), bs(1, '\\');
   const row rows[] = {
       {"C:\\DOS\\FORMAT.COM", "FORMAT.COM", "FORMAT", ".COM", "C:", "\\DOS\\"},
       {"README", "README", "README", "", "", ""},
@@ -39,7 +39,7 @@ TEST(SplitPath, ThePartFunctions) {
       {"C:", "", "", "", "C:", ""},
       {":", ":", ":", "", "", ""},
       {"", "", "", "", "", ""},
-      {bs + d129 + bs, "", "", "", "", bs + d129.substr(1) + bs},  // cut to 129 characters, then closed
+      {bs + dirs + bs, "", "", "", "", bs + dirs + bs},  // a directory as long as the argument text
   };
   for (const row& r : rows) {
     check_dispatch({{"file", r.path, r.file},
@@ -116,26 +116,23 @@ TEST_F(Paths, LongResultsFailAsTooLong) {
   check_calls({
       {"dir()", cur},
       {"full()", cur + "\\"},
-      {"full(AB)", cur + "\\AB"},  // 131 characters
-      {"full(ABC)", "", "full(ABC): result too long\n"},
+      {"full(AB)", cur + "\\AB"},
+      {"full(ABC)", cur + "\\ABC"},  // beyond DOS's 131 characters, well within a working text
       {"expand(A)", cur + "\\A"},
       {"expand(????????.??" "?)", cur + "\\A"},  // the pattern is longer than the result
       {"expand(B)", ""},
   });
   make_file(deep + "/ABCDEFGH.TXT");
-  check_calls({{"expand(ABCDEFGH.TXT)", "", "expand(ABCDEFGH.TXT): result too long\n"}});
-  cd(deep + "/DIRNAMEX");  // 134 characters: DOS's 129 places cannot hold it
-  check_calls({{"dir()", "", "dir(): result too long\n"},
-               {"full(x)", "", "full(x): result too long\n"},
-               {"expand()", "", "expand(): result too long\n"},
-               {"dir(c)", "", "dir(c): result too long\n"}});
+  check_calls({{"expand(ABCDEFGH.TXT)", cur + "\\ABCDEFGH.TXT"}});
   // Argument texts this long come only from the dispatcher (an expression
   // holds the name and the parentheses as well).
+  const std::string fits = std::string(text_max - 3, 'n') + "\\";  // C: and this: a whole working text
+  check_dispatch({{"full", fits, "C:" + fits}, {"full", "n" + fits, "", "full(n" + fits + "): result too long\n"}});
   cd("c");
-  const std::string cut = std::string(1, '\\').append(129, 'd').append(1, '\\');  // a directory of 131 characters
-  check_dispatch({{"full", cut, "", "full(" + cut + "): result too long\n"},
-                  {"expand", cut, "", "expand(" + cut + "): result too long\n"},
-                  {"path", cut, cut.substr(0, 129) + "\\"}});
+  const std::string whole = std::string(1, '\\').append(text_max - 2, 'd').append(1, '\\');
+  check_dispatch({{"full", whole, "", "full(" + whole + "): result too long\n"},  // C: makes it too long
+                  {"expand", whole, ""},                                           // no such directory
+                  {"path", whole, whole}});
 }
 
 // A current directory that has no name on the host (here: removed) is no

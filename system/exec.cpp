@@ -10,8 +10,9 @@ namespace morvik {
 
 namespace {
 
-// The words of the command. An argument text of 131 characters holds at
-// most 66 words, so the vector cannot overflow whatever the command.
+// The words of the command. An argument text of text_max characters holds
+// at most text_max / 2 + 1 words, so the vector cannot overflow whatever the
+// command.
 text exec_words;
 char* exec_argv[text_max / 2 + 2];
 

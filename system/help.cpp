@@ -14,6 +14,8 @@ constexpr std::string_view help_file_name = "MORVIK.DOC";
 dos_file help_file;
 text help_line;
 text help_topic;
+// The letters of a topic name, and the column of the next in the list.
+constexpr std::size_t help_topic_letters = 11;
 
 // Output of help, written in large pieces.
 bounded_text<4095> help_out;
@@ -44,7 +46,7 @@ bool is_topic_line(const text& line, text& name) {
 
 // A line of nothing but white space.
 bool is_blank_line(const text& line) {
-  text word;
+  static text word;
   return scan<"%s">(line.view(), word) != 1;
 }
 
@@ -60,10 +62,10 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 void list_topics() {
   put("\nHelp is available for the following functions:\n\n");
   unsigned count = 0;
-  while (dos_read_line(help_file, help_line) == 0) {
+  while (dos_read_line(help_file, help_line, dos_line_buffer) == 0) {
     if (!is_topic_line(help_line, help_topic)) continue;
     put(help_topic.view());
-    for (std::size_t i = help_topic.size(); i < 11; ++i) put(" ");
+    for (std::size_t i = help_topic.size(); i < help_topic_letters; ++i) put(" ");
     if (++count % 7 == 0) put("\n");
   }
   if (count % 7 != 0) put("\n");
@@ -74,12 +76,12 @@ void list_topics() {
 // one. False when the file has no such topic.
 bool show_topic(std::string_view wanted) {
   for (;;) {
-    if (dos_read_line(help_file, help_line) != 0) return false;
+    if (dos_read_line(help_file, help_line, dos_line_buffer) != 0) return false;
     if (is_topic_line(help_line, help_topic) && same_ignoring_case(wanted, help_topic.view())) break;
   }
   put("\n");
   put(help_line.view());
-  while (dos_read_line(help_file, help_line) == 0 && !is_blank_line(help_line)) put(help_line.view());
+  while (dos_read_line(help_file, help_line, dos_line_buffer) == 0 && !is_blank_line(help_line)) put(help_line.view());
   put_done();
   return true;
 }

@@ -32,7 +32,8 @@ bool try_host(std::string_view base, bool extension, bounded_text<4095>& path) {
 bool try_dos(std::string_view name, bool extension, bounded_text<4095>& path) {
   for (std::string_view suffix : suffixes) {
     if (!suffix.empty() && extension) break;
-    text candidate(name);
+    static text candidate;
+    candidate.assign(name);
     candidate.append(suffix);
     if (!candidate.overflowed() && dos_resolve_exec(candidate.view(), path) == 0) return true;
   }

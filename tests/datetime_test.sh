@@ -17,5 +17,5 @@ run 'L=date()'
 block_entries | grep -Eq '^L=(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day, [A-Z][a-z]+ [0-9]{1,2}, [0-9]{4}$' || fail "date() format"
 TZ=UTC run 'U=time(0H)'
 expect "TZ is honoured" "$(block_entries | sed -n 's/^U=//p')" "$(TZ=UTC date +%H)"
-run "X=date($(printf 'K%.0s' $(seq 23)))"; expect "too long" "$rc" 255
+run "X=date($(head -c 3641 /dev/zero | tr '\0' K))"; expect "too long" "$rc" 255   # 9 characters each at most
 finish

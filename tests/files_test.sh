@@ -95,9 +95,10 @@ work|word(-1,data.bin)|word(-1,data.bin): can't seek
 work|line(17,notes.txt)|line(17,notes.txt): can't read
 work|write(nodir\x,y)|write(nodir\x,y): can't open
 work|expand(*.bat,0)|expand(*.bat,0): invalid arguments
-$deep|full(notes.txt)|full(notes.txt): result too long
 TABLE
 expect 'nothing stored after failures' "$(stored X)" '<unset>'
+(cd "$TMP/c/$deep" && run 'X=full(notes.txt)' && printf '%s' "$(stored X)") >"$TMP/o"
+expect 'full beyond 131 characters' "$(cat "$TMP/o")" "C:\\${deep//\//\\}\\notes.txt"
 (cd "$TMP/c/$deep" && run 'X=dir()' && printf '%s' "$(stored X)") >"$TMP/o"
 expect 'dir of a deep directory still fits' "$(cat "$TMP/o")" "C:\\${deep//\//\\}"
 

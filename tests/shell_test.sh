@@ -190,4 +190,15 @@ got=$(bash -c 'eval "$("$MORVIK" --init bash)"
   morvik "batch(wait.txt)"; echo "rc=$? A=${A-unset} B=${B-unset}"' 2>&1)
 expect "killed in a wait" "$got" "rc=143 A=1 B=unset"
 
+# Values as long as the host's: a 4,000-character value, with quotes of
+# every kind, through trans and concat and back into each shell.
+long4k=$(for i in $(seq 400); do printf "a'b\"c\$d\\\\e"; done)
+export LONG4K=$long4k
+for shell in bash dash zsh fish; do
+  got=$("$shell" -c "$(init_for "$shell")
+    morvik 'A=trans(LONG4K)'; morvik 'B=concat(trans(A),trans(A))'
+    printf '%s\n' \"\$A\" \"\$B\"" 2>&1)
+  expect "$shell: 4,000 characters" "$got" "$long4k"$'\n'"$long4k$long4k"
+done
+
 finish

@@ -38,11 +38,23 @@ CASES
 expect "nothing stored" "$(block_entries)" ""
 run 'foo(1)'; expect "bare expression failure" "$rc" 255
 
-long=$(printf 'N%.0s' $(seq 132))
-run "$long=1";  expect "long name" "$rc" 255; [ -n "$err" ] || fail "long name message"
-run "X=$(printf 'e%.0s' $(seq 132))"; expect "long expression" "$rc" 255
-run "X=$(printf 'e%.0s' $(seq 131))"; expect "131 characters" "$rc" 0
+new_block 70000
+n32k=$(head -c 32768 /dev/zero | tr '\0' N)
+e32k=$(head -c 32768 /dev/zero | tr '\0' e)
+run "$n32k=1";  expect "long name" "$rc" 255
+expect "long name message" "$err" "morvik: the name is longer than 32767 characters; nothing was stored"
+run "X=$e32k"; expect "long expression" "$rc" 255
+expect "long expression message" "$err" "morvik: the expression is longer than 32767 characters; nothing was evaluated"
+run "X=${e32k:1}"; expect "32767 characters" "$rc" 0
 expect "only the last stored" "$(block_entries | cut -c1-5)" "X=eee"
+expect "stored whole" "$(block_entries | wc -c)" 32770
+# The command tail has no limit of its own: leading blanks and a comment of
+# any length are taken apart as on a short line.
+blanks=$(head -c 60000 /dev/zero | tr '\0' ' ')
+run "${blanks}Y=1"; expect "60,000 leading blanks" "$(block_entries | tail -1)" "Y=1"
+run "$blanks;${e32k}${e32k}"; expect "a long comment line" "$rc" 0
+run "Z=1" "${e32k:1}"; expect "a long second word" "$rc" 255
+new_block 4096
 
 # --- a full block --------------------------------------------------------
 new_block 16

@@ -48,9 +48,16 @@ EQS(a)|eqs(a): invalid arguments
 mid(7,1,abcdef)|mid(7,1,abcdef): invalid arguments
 left(3,)|left(3,): invalid arguments
 replace(a,,banana)|replace(a,,banana): invalid arguments
-replace(a,bb,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa)|replace(a,bb,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa): result too long
 TABLE
+# A result beyond a working text (32,767 characters) fails; one that fits is stored.
+a16k=$(head -c 16384 /dev/zero | tr '\0' a)
+run "X=replace(a,bb,$a16k)"
+expect "replace too long: status" "$rc" 255
+expect "replace too long: message" "$err" "replace(a,bb,$a16k): result too long"
 expect 'nothing stored after a failure' "$(stored X)" '<unset>'
+new_block 70000
+run "X=replace(a,bb,${a16k:1})"
+expect "replace of 32,766 characters" "$(stored X | wc -c)" 32766
 
 # --- char from a pipe: the bytes are the keys ---
 # Each row: the bytes fed, the call, the value stored, what the standard

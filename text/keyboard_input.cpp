@@ -14,14 +14,16 @@ namespace morvik {
 
 namespace {
 
+// The keys that char accepts: a list of at most 49 characters (a longer one
+// counts with its first 49).
+constexpr std::size_t key_list_max = 49;
+
 text key_prompt;
-// The keys set can take the whole rest of the argument text, so a list of
-// any length that the argument text can hold counts whole.
-text key_set;
+bounded_text<key_list_max> key_set;
 text line_prompt;
 
-// The most that string accepts: the DOS input buffer in result_buf needs the
-// line, its carriage return and two bytes of counts.
+// The most that string accepts: DOS's input buffer in result_buf of 132
+// bytes needs the line, its carriage return and two bytes of counts.
 constexpr std::int16_t line_max = 129;
 constexpr std::int16_t line_default = 80;
 

@@ -113,7 +113,7 @@ status fn_pos(text& args) {
 }
 
 // Left to right, without overlaps; an inserted replacement is never searched
-// again. A result beyond 131 characters overflows result_buf, and the call
+// again. A result beyond a working text overflows result_buf, and the call
 // fails as too long: the text built so far never shrinks below the final
 // result's length, so once it overflows the result cannot fit.
 status fn_replace(text& args) {

@@ -106,17 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                     call_case{"replace", "abc,x,abc", "x"}, call_case{"replace", "a,b,a,a", "b,b"},
                     call_case{"replace", " , ,a b", "a b"}, call_case{"replace", "ana,X,banana", "bXna"},
                     call_case{"replace", "\x82,\xff,a\x82z", "a\xffz"},
-                    // Growing up to the full 131 characters still fits.
-                    call_case{"replace", "a,bb," + std::string(65, 'a') + "c", std::string(130, 'b') + "c"},
+                    // Growing up to a full working text still fits.
+                    call_case{"replace", "a,bb," + std::string(text_max / 2, 'a') + "c", std::string(text_max - 1, 'b') + "c"},
                     call_case{"replace", "abc,d," + std::string(125, 'a'), std::string(125, 'a')},
                     invalid("replace", "a,,banana"), invalid("replace", ",x,banana"), invalid("replace", "a,b,"),
                     invalid("replace", "a,b"), invalid("replace", "")));
 
-TEST(replace, a_result_beyond_131_characters_fails_as_too_long) {
-  const std::string args = "a,bb," + std::string(66, 'a');  // 132 characters of result
+TEST(replace, a_result_beyond_a_working_text_fails_as_too_long) {
+  const std::string args = "a,bb," + std::string(text_max / 2 + 1, 'a');  // one character too many
   check({"replace", args, "replace(" + args + "): result too long\n", true});
   // Also when the replacement stops early because the text grew too long.
-  const std::string many = "a,bbbbbbbbbb," + std::string(100, 'a');
+  const std::string many = "a,bbbbbbbbbb," + std::string(text_max / 4, 'a');
   check({"replace", many, "replace(" + many + "): result too long\n", true});
 }
 
