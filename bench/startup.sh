@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up cost: one assignment in block-file mode against /bin/true and
-# `expr 1 + 2` (1,000 runs each, one hyperfine run), peak memory of each, and
-# one assignment through the bash integration against X=$(expr 1 + 2).
+# Start-up cost: one assignment in block-file mode against a static no-op
+# program (the limit: bench/noop.c), /bin/true and `expr 1 + 2` (1,000 runs
+# each, one hyperfine run), peak memory of each, and one assignment through
+# the bash integration against X=$(expr 1 + 2).
 # Usage: bench/startup.sh [path/to/morvik]   (BENCH_QUICK, BENCH_ROWS: bench/lib.sh)
 set -eu
 source "$(dirname "$0")/lib.sh"
@@ -11,9 +12,10 @@ truncate -s 4096 "$tmp/block"
 export MORVIK_MASTER=$tmp/block
 
 g++ -O2 -static -o "$tmp/peak_rss" "$bench_dir/peak_rss.cpp"
+gcc -O2 -static -o "$tmp/noop" "$bench_dir/noop.c"
 
 hyperfine -N --warmup "$(pick 50 20)" --runs "$(pick 1000 500)" --export-json "$tmp/start.json" \
-  "$morvik X=abc" "/bin/true" "expr 1 + 2" >/dev/null 2>&1
+  "$morvik X=abc" "$tmp/noop" "/bin/true" "expr 1 + 2" >/dev/null 2>&1
 
 unset MORVIK_MASTER
 loop=$(pick 1000 200)
@@ -27,8 +29,10 @@ from rows import row, slower
 tmp, morvik, loop = sys.argv[1], sys.argv[2], int(sys.argv[3])
 def medians(name):
     return [r["median"] for r in json.load(open(os.path.join(tmp, name)))["results"]]
-m, true, expr = medians("start.json")
-print(f"morvik X=abc (block file)   {m*1e6:8.0f} us   /bin/true {true*1e6:6.0f} us   ratio {m/true:.2f} (target <= 1.0)")
+m, noop, true, expr = medians("start.json")
+print(f"morvik X=abc (block file)   {m*1e6:8.0f} us   static no-op {noop*1e6:6.0f} us   ratio {m/noop:.2f} (target <= 1.1)")
+print(f"                                          /bin/true {true*1e6:6.0f} us   ratio {m/true:.2f} (target <= 1.0)")
+row("start-up: X=abc, block file", m, "static no-op (bench/noop.c)", noop, slower(m, noop), "<= 1.1")
 print(f"                                          expr 1 + 2 {expr*1e6:6.0f} us   ratio {m/expr:.2f}")
 row("start-up: X=abc, block file", m, "/bin/true", true, slower(m, true), "<= 1.0")
 row("start-up: X=abc, block file", m, "expr 1 + 2", expr, slower(m, expr))

@@ -20,6 +20,10 @@ status parse_error(std::string_view what) {
 }  // namespace
 
 status evaluate_expression(std::string_view expr) {
+  if (expr.find_first_of("()") == std::string_view::npos) {
+    result_buf.assign(expr);  // no call: the text is the value (it fits, as result_buf is a working text)
+    return ok;
+  }
   eval_text.assign(expr);
   for (;;) {
     // Scan to the first ')', counting the '(' on the way.

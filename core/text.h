@@ -17,6 +17,7 @@
 // the stack is cleared whole when it is made: keep texts static.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -51,6 +52,7 @@ class text_base {
   // Replaces the content. False (and overflowed) when it had to be cut.
   // `s` may lie inside this very buffer (the copy runs forward).
   bool assign(std::string_view s) {
+    touch();
     std::size_t n = s.size();
     bool fits = n <= cap();
     if (!fits) n = cap();
@@ -113,6 +115,12 @@ class text_base {
   char* p() const { return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(this) + sizeof(text_base)); }
   std::size_t cap() const { return static_cast<std::size_t>(static_cast<std::int64_t>(text_max) + gap_); }
   void terminate() { p()[len_] = '\0'; }
+  // A write before the first read: a page of a static text that was never
+  // used then costs one fault, not a read fault and then a write fault.
+  void touch() {
+    over_ = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
 
   // Four-byte fields, so that the header has no tail padding that a
   // derived class could fill.

@@ -47,19 +47,29 @@ namespace {
 constexpr std::uint32_t max_block = 1u << 20;  // 1 MiB
 constexpr std::uint32_t page_size = 4096;      // the smallest page of the hosts the program runs on
 
-const char* block_path = nullptr;  // as the user named it, for messages
-int block_fd = -1;
-bool locked = false;
-struct stat block_stat;
-
-// The anonymous pair: the journal is a descriptor, not a name.
-bool is_shared = false;
-int shared_journal_fd = -1;
-
-// The journal's name and its directory, found once the block is open.
-char journal_name[PATH_MAX + 16];
-char journal_dir[PATH_MAX];
-bool journal_named = false;
+// The state of the block file, in one piece: a run touches one page of it.
+struct block_state {
+  const char* path = nullptr;  // as the user named it, for messages
+  int fd = -1;
+  bool locked = false;
+  struct stat st {};
+  // The anonymous pair: the journal is a descriptor, not a name.
+  bool shared = false;
+  int shared_journal_fd = -1;
+  // The journal's name, found once the block is open (a short one shares
+  // the page of the fields above).
+  bool journal_named = false;
+  char journal_name[PATH_MAX + 16] = {};
+};
+block_state bs;
+const char*& block_path = bs.path;
+int& block_fd = bs.fd;
+bool& locked = bs.locked;
+struct stat& block_stat = bs.st;
+bool& is_shared = bs.shared;
+int& shared_journal_fd = bs.shared_journal_fd;
+bool& journal_named = bs.journal_named;
+char (&journal_name)[PATH_MAX + 16] = bs.journal_name;
 
 // Journal layout: header, then the bytes [from, from + length) of the block.
 struct journal_header {
@@ -72,9 +82,9 @@ struct journal_header {
   std::uint64_t sum;
 };
 constexpr char journal_magic[8] = {'M', 'O', 'R', 'V', 'J', 'N', 'L', '1'};
-alignas(8) char journal_store[sizeof(journal_header) + max_block];
+alignas(4096) char journal_store[sizeof(journal_header) + max_block];
 // The bytes an edit replaces, to put them back when the edit fails.
-char undo_store[max_block];
+alignas(4096) char undo_store[max_block];
 
 std::uint64_t fnv1a(const void* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
   const auto* b = static_cast<const unsigned char*>(p);
@@ -139,9 +149,24 @@ bool well_formed(const char* data, std::uint32_t cap) {
 
 // The journal is named after the block's resolved path, which must still be
 // the file that is open.
-bool name_journal() {
-  if (journal_named) return true;
-  char real[PATH_MAX];
+// The block's resolved path into `real` (room for PATH_MAX bytes).
+bool resolved_path(char* real) {
+#ifdef __linux__
+  // The open file's own name, in one call, where /proc tells it.
+  char link[32] = "/proc/self/fd/";
+  std::size_t k = std::strlen(link);
+  char digits[12];
+  std::size_t n = 0;
+  for (unsigned v = static_cast<unsigned>(block_fd); n == 0 || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  while (n > 0) link[k++] = digits[--n];
+  link[k] = '\0';
+  ssize_t got = ::readlink(link, real, PATH_MAX - 1);
+  constexpr std::string_view gone = " (deleted)";  // what /proc adds to a file that has no name left
+  if (got > 0 && real[0] == '/' && !std::string_view(real, static_cast<std::size_t>(got)).ends_with(gone)) {
+    real[got] = '\0';
+    return true;
+  }
+#endif
   if (::realpath(block_path, real) == nullptr) return false;
   struct stat st;
   if (::stat(real, &st) != 0) return false;
@@ -149,23 +174,29 @@ bool name_journal() {
     errno = ESTALE;
     return false;
   }
-  std::size_t n = std::strlen(real);
-  std::memcpy(journal_name, real, n);
+  return true;
+}
+
+bool name_journal() {
+  if (journal_named) return true;
+  if (!resolved_path(journal_name)) return false;
+  std::size_t n = std::strlen(journal_name);
   std::memcpy(journal_name + n, ".journal", sizeof ".journal");
-  const char* slash = std::strrchr(real, '/');
-  std::size_t d = slash == nullptr || slash == real ? 1 : static_cast<std::size_t>(slash - real);
-  std::memcpy(journal_dir, slash == nullptr ? "." : real, d);
-  journal_dir[d] = '\0';
   journal_named = true;
   return true;
 }
 
 // The journal's directory entry (its creation or its removal) on the disk.
 bool sync_dir() {
-  int d = ::open(journal_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d < 0) return false;
-  bool ok = ::fsync(d) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
-  ::close(d);
+  char dir[PATH_MAX + 16];
+  const char* slash = std::strrchr(journal_name, '/');  // the name is absolute
+  std::size_t d = slash == journal_name ? 1 : static_cast<std::size_t>(slash - journal_name);
+  std::memcpy(dir, journal_name, d);
+  dir[d] = '\0';
+  int d_fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d_fd < 0) return false;
+  bool ok = ::fsync(d_fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
+  ::close(d_fd);
   return ok;
 }
 

@@ -16,7 +16,8 @@ std::size_t out_len = 0;
 }  // namespace
 
 void con_flush() {
-  if (out_len > 0) posix_io::write_all(1, out_buf, out_len);
+  if (out_len == 0) return;  // nothing written: its page stays untouched
+  posix_io::write_all(1, out_buf, out_len);
   out_len = 0;
 }
 
@@ -41,6 +42,7 @@ void con_say(std::initializer_list<std::string_view> parts) {
   char line[1024];
   std::size_t n = 0;
   for (std::string_view s : parts) {
+    if (s.empty()) continue;
     if (s.size() > sizeof line - n) {
       con_write(con_stream::err, std::string_view(line, n));
       n = 0;

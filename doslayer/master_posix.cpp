@@ -36,7 +36,7 @@ enum class host { none, file, shell, memory };
 host the_host = host::none;
 bool selected = false;
 
-char block_store[max_block];
+alignas(4096) char block_store[max_block];
 env_block the_block;
 bool copy_built = false;
 bool copy_editable = false;
@@ -47,7 +47,7 @@ shell_kind the_shell = shell_kind::bash;
 int code_fd = -1;
 
 // What the shell holds: the block as it was when the shell was last told.
-char shell_view[max_block];
+alignas(4096) char shell_view[max_block];
 bool view_stale = false;      // the block may differ from the view
 unsigned stores_unsent = 0;  // stores since the shell was last told
 std::int64_t last_sent_ms = 0;

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,7 +30,9 @@ const char* dos_getenv(const char* name) {
 void dos_exit(int code) {
   if (master_finish() != 0 && code == 0) code = 255;
   con_flush();
-  std::exit(code);
+  // Nothing is left to do at exit: every output was written above, and the
+  // program keeps no C streams; the library's destructors are skipped.
+  ::_exit(code);
 }
 
 std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
