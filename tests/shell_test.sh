@@ -103,7 +103,9 @@ b=$(echo "$MORVIK_MASTER_FD" | sed 's/[:,].*//'); j=$(echo "$MORVIK_MASTER_FD" |
 eval "exec $b<>data1.blk $j<>data2.blk"
 "$MORVIK" 'X=1' 2>ownfds.err
 SH
-printf '#!/bin/sh\nenv | sed -n "s/^\\(MORVIK_[A-Z_]*\\)=.*/\\1/p" | sort | tr "\\n" " "\n' > "$TMP/bin/showctl"
+# Which of the two settings that link a run to its master environment a
+# program started by exec sees.
+printf '#!/bin/sh\nenv | sed -n "s/^\\(MORVIK_SHELL\\|MORVIK_MASTER_FD\\)=.*/\\1/p" | sort | tr "\\n" " "\n' > "$TMP/bin/showctl"
 chmod +x "$TMP/bin/sneaky" "$TMP/bin/ownfds" "$TMP/bin/showctl"
 export SNEAKY_PIDS=$TMP/sneaky.pids MORVIK
 printf 'DATA=mine\0' > data1.blk; truncate -s 64 data1.blk
