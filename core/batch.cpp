@@ -25,12 +25,12 @@ status abort_at(dos_file& script, std::uint16_t line) {
 }  // namespace
 
 status fn_batch(text& args) {
-  if (batch_active) return fail_reason("batch", args.view(), "nesting not allowed");
+  if (batch_active) return fail_reason(args.view(), "nesting not allowed");
   batch_active = true;
   dos_file script;
   if (dos_open(args.view(), dos_mode::read_text, script) != 0) {
     batch_active = false;
-    return fail_reason("batch", args.view(), reason_cant_open);
+    return fail_reason(args.view(), reason_cant_open);
   }
   std::uint16_t line = 0;
   // Each read takes at most 131 characters, so a longer physical line comes

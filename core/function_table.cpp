@@ -153,7 +153,12 @@ status dispatch_function(std::string_view name, text& args) {
     if (!same_name(name, e.name)) continue;
     received_args = args;
     result_buf.clear();
+    // The handler's messages take its name from here; a call within it (a
+    // line of batch) names itself, and this call's name comes back after.
+    const std::string_view outer = call_name();
+    set_call_name(e.name);
     status st = e.handler(args);
+    set_call_name(outer);
     if (st != ok) return failed;
     if (result_buf.overflowed()) return fail_too_long(e.name, received_args.view());
     return ok;

@@ -14,15 +14,18 @@ status call_shape(std::string_view fn, std::string_view args, std::string_view r
   return failed;
 }
 
+std::string_view current_call;  // the name of the call being handled
+
 }  // namespace
 
-status fail_invalid(std::string_view fn, std::string_view args) { return call_shape(fn, args, "invalid arguments", nullptr); }
+void set_call_name(std::string_view name) { current_call = name; }
+std::string_view call_name() { return current_call; }
+
+status fail_invalid(std::string_view args) { return call_shape(current_call, args, "invalid arguments", nullptr); }
 status fail_unknown(std::string_view name, std::string_view args) { return call_shape(name, args, "unknown function", nullptr); }
-status fail_reason(std::string_view fn, std::string_view args, std::string_view reason) {
-  return call_shape(fn, args, reason, nullptr);
-}
-status fail_reason(std::string_view fn, std::string_view args, std::string_view reason, std::string_view what) {
-  return call_shape(fn, args, reason, &what);
+status fail_reason(std::string_view args, std::string_view reason) { return call_shape(current_call, args, reason, nullptr); }
+status fail_reason(std::string_view args, std::string_view reason, std::string_view what) {
+  return call_shape(current_call, args, reason, &what);
 }
 status fail_too_long(std::string_view fn, std::string_view args) { return call_shape(fn, args, "result too long", nullptr); }
 

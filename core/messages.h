@@ -18,15 +18,22 @@ inline constexpr std::string_view reason_cant_read = "can't read";
 inline constexpr std::string_view reason_cant_seek = "can't seek";
 inline constexpr std::string_view reason_path_not_found = "path or file name not found";
 
-// "%s(%s): invalid arguments\n" with the handler's own name.
-status fail_invalid(std::string_view fn, std::string_view args);
+// The name a handler's messages begin with: the name of its table entry,
+// which the dispatcher sets for the length of the call (a handler never
+// writes its own name).
+void set_call_name(std::string_view name);
+std::string_view call_name();
+
+// "%s(%s): invalid arguments\n" for the call being handled.
+status fail_invalid(std::string_view args);
+// "%s(%s): %s\n": a reason phrase or a fixed phrase of the handler.
+status fail_reason(std::string_view args, std::string_view reason);
+// "%s(%s): %s %s\n": a reason and what it concerns (a file name).
+status fail_reason(std::string_view args, std::string_view reason, std::string_view what);
 // "%s(%s): unknown function\n"
 status fail_unknown(std::string_view name, std::string_view args);
-// "%s(%s): %s\n": a reason phrase or a fixed phrase of the handler.
-status fail_reason(std::string_view fn, std::string_view args, std::string_view reason);
-// "%s(%s): %s %s\n": a reason and what it concerns (a file name).
-status fail_reason(std::string_view fn, std::string_view args, std::string_view reason, std::string_view what);
-// "%s(%s): result too long\n": a result or rebuilt text beyond a working text.
+// "%s(%s): result too long\n": a result or rebuilt text beyond a working
+// text, for the call `fn` (the dispatcher and the evaluator name it).
 status fail_too_long(std::string_view fn, std::string_view args);
 
 // A message line of any other shape, given as pieces; a new line is not added.

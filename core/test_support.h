@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/evaluator.h"
+#include "core/function_table.h"
 #include "core/handler.h"
 #include "doslayer/master.h"
 
@@ -48,6 +49,17 @@ struct outcome {
 inline outcome evaluate(const std::string& expr) {
   ::testing::internal::CaptureStderr();
   int st = evaluate_expression(expr);
+  outcome o{st, st == 0 ? std::string(result_buf.view()) : std::string(), ::testing::internal::GetCapturedStderr()};
+  return o;
+}
+
+// One call through the function table, as the evaluator makes it: the
+// handler's messages carry its name.
+inline outcome dispatch(std::string_view name, const std::string& args) {
+  text a(args);
+  EXPECT_FALSE(a.overflowed()) << "the test's argument text is too long";
+  ::testing::internal::CaptureStderr();
+  int st = dispatch_function(name, a);
   outcome o{st, st == 0 ? std::string(result_buf.view()) : std::string(), ::testing::internal::GetCapturedStderr()};
   return o;
 }

@@ -55,8 +55,8 @@ input classify(char c) {
 // The digits of the component being read.
 text component;
 
-status component_handler(const char* fn, text& args, fido_part part) {
-  if (parse_fido_address(args.view(), part) != ok) return fail_invalid(fn, args.view());
+status component_handler(text& args, fido_part part) {
+  if (parse_fido_address(args.view(), part) != ok) return fail_invalid(args.view());
   return ok;
 }
 
@@ -82,9 +82,9 @@ status parse_fido_address(std::string_view address, fido_part wanted) {
   return st == done ? ok : failed;
 }
 
-status fn_zone(text& args) { return component_handler("zone", args, fido_part::zone); }
-status fn_net(text& args) { return component_handler("net", args, fido_part::net); }
-status fn_node(text& args) { return component_handler("node", args, fido_part::node); }
-status fn_point(text& args) { return component_handler("point", args, fido_part::point); }
+status fn_zone(text& args) { return component_handler(args, fido_part::zone); }
+status fn_net(text& args) { return component_handler(args, fido_part::net); }
+status fn_node(text& args) { return component_handler(args, fido_part::node); }
+status fn_point(text& args) { return component_handler(args, fido_part::point); }
 
 }  // namespace morvik

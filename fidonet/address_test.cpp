@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/test_support.h"
+
 namespace morvik {
 namespace {
 
@@ -48,15 +50,12 @@ TEST(FidoAddress, EverythingElseIsInvalid) {
 }
 
 TEST(FidoAddress, HandlersReportInvalidArguments) {
-  text args("1:2/3x");
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(fn_zone(args), failed);  // the whole text is checked, though the zone was found
-  text empty;
-  EXPECT_EQ(fn_point(empty), failed);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zone(1:2/3x): invalid arguments\npoint(): invalid arguments\n");
-  text full("1:2/3.4");
-  EXPECT_EQ(fn_point(full), ok);
-  EXPECT_EQ(result_buf.view(), "4");
+  // The whole text is checked, though the zone was found.
+  const morvik::testing::outcome zone = morvik::testing::dispatch("zone", "1:2/3x");
+  EXPECT_EQ(zone.status, failed);
+  EXPECT_EQ(zone.err, "zone(1:2/3x): invalid arguments\n");
+  EXPECT_EQ(morvik::testing::dispatch("point", "").err, "point(): invalid arguments\n");
+  EXPECT_EQ(morvik::testing::dispatch("point", "1:2/3.4").result, "4");
 }
 
 }  // namespace

@@ -18,8 +18,6 @@ namespace morvik {
 
 namespace {
 
-constexpr std::string_view fn = "lookup";
-
 // The first byte a DOS seek (a signed 32-bit offset) cannot reach.
 constexpr std::uint64_t seek_reach = 0x80000000u;
 
@@ -109,7 +107,7 @@ text given, surname, key, path, record, skipped;
 status fn_lookup(text& args) {
   given.clear();
   surname.clear();
-  if (scan<"%s %s">(args.view(), given, surname) < 1) return fail_invalid(fn, args.view());
+  if (scan<"%s %s">(args.view(), given, surname) < 1) return fail_invalid(args.view());
   capitalise(given);
   capitalise(surname);
   if (surname.empty()) {
@@ -121,22 +119,22 @@ status fn_lookup(text& args) {
   }
   // Two words that fill the whole argument text make a key one character
   // longer than any buffer (and any record) holds.
-  if (key.overflowed()) return fail_invalid(fn, args.view());
+  if (key.overflowed()) return fail_invalid(args.view());
 
   path.clear();
   list_search r = list_search::cant_open;
   if (list_path(path, "USERLIST.DOG")) r = search_user_list(path.view(), key.view(), record);
   if (r != list_search::match) {
     r = list_path(path, "FIDOUSER.LST") ? search_user_list(path.view(), key.view(), record) : list_search::cant_open;
-    if (r == list_search::cant_open) return fail_reason(fn, args.view(), reason_cant_open, path.view());
-    if (r == list_search::no_match) return fail_reason(fn, args.view(), "not found");
+    if (r == list_search::cant_open) return fail_reason(args.view(), reason_cant_open, path.view());
+    if (r == list_search::no_match) return fail_reason(args.view(), "not found");
   }
 
   // Behind the name: at least one character that is not a digit, then the
   // address, up to the next white space.
   skipped.clear();
   if (scan<"%[^0123456789]%s">(record.view().substr(key.size()), skipped, result_buf) != 2)
-    return fail_reason(fn, args.view(), "can't read node number");
+    return fail_reason(args.view(), "can't read node number");
   return ok;
 }
 

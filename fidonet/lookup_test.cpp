@@ -44,11 +44,7 @@ const std::vector<std::string> users = {
     "Zappa, Frank        4:4/4",
 };
 
-struct outcome {
-  int status;
-  std::string result;
-  std::string err;
-};
+using morvik::testing::outcome;
 
 class Lookup : public ::testing::Test {
  protected:
@@ -89,14 +85,7 @@ class Lookup : public ::testing::Test {
     std::fclose(f);
     dos_drives_reset();  // the layer caches directory listings
   }
-  static outcome lookup(const std::string& args) {
-    text a(args);
-    result_buf.clear();
-    ::testing::internal::CaptureStderr();
-    int st = fn_lookup(a);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    return {st, st == ok ? std::string(result_buf.view()) : std::string(), err};
-  }
+  static outcome lookup(const std::string& args) { return morvik::testing::dispatch("lookup", args); }
   static void expect_found(const std::string& args, const std::string& address) {
     outcome o = lookup(args);
     EXPECT_EQ(o.status, ok) << args;

@@ -30,20 +30,20 @@ void drop_one_line_feed(text_base& t) {
 enum class member : std::uint8_t { byte, word, long_word, line };
 
 // byte, word, long and line: "%lu,%[^]", an offset and a file name.
-status read_at_offset(const char* fn, text& args, member m) {
+status read_at_offset(text& args, member m) {
   std::uint32_t offset = 0;
-  if (scan<"%lu,%[^]">(args, offset, member_name) != 2) return fail_invalid(fn, args.view());
+  if (scan<"%lu,%[^]">(args, offset, member_name) != 2) return fail_invalid(args.view());
   dos_file f;
   const dos_mode mode = m == member::line ? dos_mode::read_text : dos_mode::read_binary;
-  if (dos_open(member_name.view(), mode, f) != 0) return fail_reason(fn, args.view(), reason_cant_open);
+  if (dos_open(member_name.view(), mode, f) != 0) return fail_reason(args.view(), reason_cant_open);
   if (dos_seek(f, offset) != 0) {
     dos_close(f);
-    return fail_reason(fn, args.view(), reason_cant_seek);
+    return fail_reason(args.view(), reason_cant_seek);
   }
   if (m == member::line) {
     const int got = dos_read_line(f, result_buf, line_piece_size);
     dos_close(f);
-    if (got < 0) return fail_reason(fn, args.view(), reason_cant_read);
+    if (got < 0) return fail_reason(args.view(), reason_cant_read);
     drop_one_line_feed(result_buf);
     return ok;
   }
@@ -51,7 +51,7 @@ status read_at_offset(const char* fn, text& args, member m) {
   unsigned char item[4] = {};
   const std::size_t got = dos_read(f, item, size);
   dos_close(f);
-  if (got != size) return fail_reason(fn, args.view(), reason_cant_read);
+  if (got != size) return fail_reason(args.view(), reason_cant_read);
   std::uint32_t value = 0;
   for (std::size_t i = size; i > 0; --i) value = value << 8 | item[i - 1];  // low byte first
   append_unsigned(result_buf, value);
@@ -63,7 +63,7 @@ status read_at_offset(const char* fn, text& args, member m) {
 // The count does not wrap: a file may hold more than 65535 lines.
 status fn_lines(text& args) {
   dos_file f;
-  if (dos_open(args.view(), dos_mode::read_text, f) != 0) return fail_reason("lines", args.view(), reason_cant_open);
+  if (dos_open(args.view(), dos_mode::read_text, f) != 0) return fail_reason(args.view(), reason_cant_open);
   std::uint64_t count = 0;
   dos_count_lines(f, line_buffer_size, count);
   dos_close(f);
@@ -75,9 +75,9 @@ status fn_lines(text& args) {
 status fn_read(text& args) {
   std::int16_t n = 1;
   scan<"%[^,],%d">(args, result_buf, n);
-  if (n == 0) return fail_invalid("read", args.view());
+  if (n == 0) return fail_invalid(args.view());
   dos_file f;
-  if (dos_open(result_buf.view(), dos_mode::read_text, f) != 0) return fail_reason("read", args.view(), reason_cant_open);
+  if (dos_open(result_buf.view(), dos_mode::read_text, f) != 0) return fail_reason(args.view(), reason_cant_open);
   const auto wanted = static_cast<std::uint16_t>(n);
   static char line[line_buffer_size];
   std::uint64_t count = 0;
@@ -95,7 +95,7 @@ status fn_read(text& args) {
   reason.assign("only ");
   append_unsigned(reason, count);
   reason.append(" lines in file");
-  return fail_reason("read", args.view(), reason.view());
+  return fail_reason(args.view(), reason.view());
 }
 
 // Appends the text and a line end (CR LF). A line that could not be written
@@ -105,19 +105,19 @@ status fn_write(text& args) {
   result_buf.clear();
   scan<"%[^,],%[^]">(args, write_name, result_buf);
   dos_file f;
-  if (dos_open(write_name.view(), dos_mode::append_text, f) != 0) return fail_reason("write", args.view(), reason_cant_open);
+  if (dos_open(write_name.view(), dos_mode::append_text, f) != 0) return fail_reason(args.view(), reason_cant_open);
   static bounded_text<text_max + 1> line(uncleared);  // the text and its line end, written at once
   line.assign(result_buf.view());
   line.push_back('\n');
   const std::uint16_t written = dos_write_text(f, line.view());
   const std::uint16_t closed = dos_close(f);
-  if (written != 0 || closed != 0) return fail_reason("write", args.view(), "can't write");
+  if (written != 0 || closed != 0) return fail_reason(args.view(), "can't write");
   return ok;
 }
 
-status fn_byte(text& args) { return read_at_offset("byte", args, member::byte); }
-status fn_word(text& args) { return read_at_offset("word", args, member::word); }
-status fn_long(text& args) { return read_at_offset("long", args, member::long_word); }
-status fn_line(text& args) { return read_at_offset("line", args, member::line); }
+status fn_byte(text& args) { return read_at_offset(args, member::byte); }
+status fn_word(text& args) { return read_at_offset(args, member::word); }
+status fn_long(text& args) { return read_at_offset(args, member::long_word); }
+status fn_line(text& args) { return read_at_offset(args, member::line); }
 
 }  // namespace morvik

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/function_table.h"
 #include "core/test_support.h"
 #include "doslayer/drives.h"
 #include "doslayer/process.h"
@@ -134,19 +133,15 @@ struct dispatched {
 
 inline void check_dispatch(std::initializer_list<dispatched> calls) {
   for (const dispatched& c : calls) {
-    text args(c.args);
-    ASSERT_FALSE(args.overflowed()) << "the test's argument text is too long";
-    ::testing::internal::CaptureStderr();
-    status st = dispatch_function(c.name, args);
-    std::string err = ::testing::internal::GetCapturedStderr();
+    const outcome o = dispatch(c.name, c.args);
     const std::string label = c.name + "(" + c.args + ")";
     if (c.message.empty()) {
-      EXPECT_EQ(st, ok) << label << ": " << err;
-      EXPECT_EQ(std::string(result_buf.view()), c.result) << label;
-      EXPECT_EQ(err, "") << label;
+      EXPECT_EQ(o.status, ok) << label << ": " << o.err;
+      EXPECT_EQ(o.result, c.result) << label;
+      EXPECT_EQ(o.err, "") << label;
     } else {
-      EXPECT_EQ(st, failed) << label;
-      EXPECT_EQ(err, c.message) << label;
+      EXPECT_EQ(o.status, failed) << label;
+      EXPECT_EQ(o.err, c.message) << label;
     }
   }
 }

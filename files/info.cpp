@@ -42,14 +42,14 @@ status fn_exist(text& args) {
 // The true byte count, beyond 32 bits where the file is that large.
 status fn_size(text& args) {
   dos_file_info info;
-  if (dos_file_status(args.view(), info) != 0) return fail_reason("size", args.view(), reason_cant_open);
+  if (dos_file_status(args.view(), info) != 0) return fail_reason(args.view(), reason_cant_open);
   append_unsigned(result_buf, info.size);
   return ok;
 }
 
 status fn_fdate(text& args) {
   dos_file_info info;
-  if (dos_file_status(args.view(), info) != 0) return fail_reason("fdate", args.view(), reason_cant_open);
+  if (dos_file_status(args.view(), info) != 0) return fail_reason(args.view(), reason_cant_open);
   const dos_datetime& t = info.written;
   append_unsigned(result_buf, t.year, 4, '0');
   result_buf.push_back('-');
@@ -68,7 +68,7 @@ status fn_fdate(text& args) {
 // "0" same, "1" the first is missing, "2" the second, "3" different. The
 // second name lies in result_buf until the result replaces it.
 status fn_diff(text& args) {
-  if (scan<"%[^,],%[^]">(args, diff_first, result_buf) != 2) return fail_invalid("diff", args.view());
+  if (scan<"%[^,],%[^]">(args, diff_first, result_buf) != 2) return fail_invalid(args.view());
   dos_file_info first, second;
   char result = '0';
   if (dos_file_status(diff_first.view(), first) != 0) {
@@ -80,11 +80,11 @@ status fn_diff(text& args) {
   } else {
     dos_file a, b;
     if (dos_open(diff_first.view(), dos_mode::read_binary, a) != 0) {
-      return fail_reason("diff", args.view(), reason_cant_open, diff_first.view());
+      return fail_reason(args.view(), reason_cant_open, diff_first.view());
     }
     if (dos_open(result_buf.view(), dos_mode::read_binary, b) != 0) {
       dos_close(a);
-      return fail_reason("diff", args.view(), reason_cant_open, result_buf.view());
+      return fail_reason(args.view(), reason_cant_open, result_buf.view());
     }
     if (contents_differ(a, b)) result = '3';
     dos_close(a);
@@ -98,7 +98,7 @@ status fn_diff(text& args) {
 status fn_attr(text& args) {
   std::uint8_t attributes = 0;
   if (dos_get_attributes(args.view(), attributes) != 0) {
-    return fail_reason("attr", args.view(), reason_path_not_found);
+    return fail_reason(args.view(), reason_path_not_found);
   }
   append_unsigned(result_buf, attributes);
   return ok;
@@ -112,7 +112,7 @@ status fn_label(text& args) {
       args.empty() ? 0 : static_cast<std::uint16_t>(static_cast<unsigned char>(to_upper_ascii(args[0])) - 64);
   unsigned char info[18] = {};
   std::uint16_t st = DosQFSInfo(drive, 2, info, sizeof info);
-  if (st == dos_err_invalid_drive) return fail_reason("label", args.view(), "invalid drive");
+  if (st == dos_err_invalid_drive) return fail_reason(args.view(), "invalid drive");
   if (st != 0) return ok;
   constexpr std::size_t label_at = 5, label_max = 11;
   std::size_t len = 0;

@@ -129,7 +129,7 @@ status fn_path(text& args) { return join_parts_of(args, keep_directory); }
 status fn_full(text& args) {
   static path_parts parts(uncleared);
   split_path(args.view(), parts);
-  if (!complete_path(parts)) return fail_reason("full", args.view(), reason_path_not_found);
+  if (!complete_path(parts)) return fail_reason(args.view(), reason_path_not_found);
   make_path(result_buf, parts);
   if (parts.directory_cut) result_buf.mark_overflow();
   return ok;
@@ -145,7 +145,7 @@ status fn_dir(text& args) {
   auto length = static_cast<std::int16_t>(result_buf.room() + 1);
   std::uint16_t st = DosQCurDir(drive_number_of(letter), result_buf.data() + 3, &length);
   result_buf.resync();
-  if (st == dos_err_path_not_found) return fail_reason("dir", args.view(), reason_path_not_found);
+  if (st == dos_err_path_not_found) return fail_reason(args.view(), reason_path_not_found);
   if (st == dos_err_buffer_overflow) result_buf.mark_overflow();  // it could not fit
   return ok;
 }
@@ -183,11 +183,11 @@ status fn_matches(text& args) {
 status fn_expand(text& args) {
   std::int16_t n = 1;
   scan<"%[^,],%d">(args, result_buf, n);
-  if (n == 0) return fail_invalid("expand", args.view());
+  if (n == 0) return fail_invalid(args.view());
 
   static path_parts parts(uncleared);
   split_path(result_buf.view(), parts);
-  if (!complete_path(parts)) return fail_reason("expand", args.view(), reason_path_not_found);
+  if (!complete_path(parts)) return fail_reason(args.view(), reason_path_not_found);
   result_buf.clear();
   if (parts.directory_cut) {
     result_buf.mark_overflow();

@@ -17,11 +17,11 @@ namespace {
 using extended = long double;
 
 // "%f,%f": both operands, or the invalid-arguments message.
-bool two_operands(std::string_view fn, const text& args, extended& a, extended& b) {
+bool two_operands(const text& args, extended& a, extended& b) {
   float x = 0;
   float y = 0;
   if (scan<"%f,%f">(args.view(), x, y) < 2) {
-    fail_invalid(fn, args.view());
+    fail_invalid(args.view());
     return false;
   }
   a = x;
@@ -29,10 +29,10 @@ bool two_operands(std::string_view fn, const text& args, extended& a, extended& 
   return true;
 }
 
-bool one_operand(std::string_view fn, const text& args, extended& a) {
+bool one_operand(const text& args, extended& a) {
   float x = 0;
   if (scan<"%f">(args.view(), x) < 1) {
-    fail_invalid(fn, args.view());
+    fail_invalid(args.view());
     return false;
   }
   a = x;
@@ -60,39 +60,39 @@ status pow_domain_error() {
 
 status fn_add(text& args) {
   extended a, b;
-  if (!two_operands("add", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return number_result(a + b);
 }
 
 status fn_sub(text& args) {
   extended a, b;
-  if (!two_operands("sub", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return number_result(a - b);
 }
 
 status fn_mult(text& args) {
   extended a, b;
-  if (!two_operands("mult", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return number_result(a * b);
 }
 
 status fn_div(text& args) {
   extended a, b;
-  if (!two_operands("div", args, a, b)) return failed;
-  if (b == 0) return fail_reason("div", args.view(), "division by 0");
+  if (!two_operands(args, a, b)) return failed;
+  if (b == 0) return fail_reason(args.view(), "division by 0");
   return number_result(a / b);
 }
 
 status fn_mod(text& args) {
   extended a, b;
-  if (!two_operands("mod", args, a, b)) return failed;
-  if (b == 0) return fail_reason("mod", args.view(), "division by 0");
+  if (!two_operands(args, a, b)) return failed;
+  if (b == 0) return fail_reason(args.view(), "division by 0");
   return number_result(std::fmod(a, b));
 }
 
 status fn_pow(text& args) {
   extended a, b;
-  if (!two_operands("pow", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   extended r;
   if (b == 0 && a != 0) {
     r = 1;
@@ -116,63 +116,63 @@ status fn_pow(text& args) {
 
 status fn_abs(text& args) {
   extended a;
-  if (!one_operand("abs", args, a)) return failed;
+  if (!one_operand(args, a)) return failed;
   return number_result(std::fabs(a));
 }
 
 status fn_neg(text& args) {
   extended a;
-  if (!one_operand("neg", args, a)) return failed;
+  if (!one_operand(args, a)) return failed;
   return number_result(-a);
 }
 
 status fn_sqr(text& args) {
   extended a;
-  if (!one_operand("sqr", args, a)) return failed;
+  if (!one_operand(args, a)) return failed;
   return number_result(a * a);
 }
 
 status fn_sqrt(text& args) {
   extended a;
-  if (!one_operand("sqrt", args, a)) return failed;
-  if (a < 0) return fail_invalid("sqrt", args.view());
+  if (!one_operand(args, a)) return failed;
+  if (a < 0) return fail_invalid(args.view());
   return number_result(std::sqrt(a));
 }
 
 // The comparisons work on the single-precision operands themselves.
 status fn_eq(text& args) {
   extended a, b;
-  if (!two_operands("eq", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return truth_result(a == b);
 }
 
 status fn_ne(text& args) {
   extended a, b;
-  if (!two_operands("ne", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return truth_result(a != b);
 }
 
 status fn_lt(text& args) {
   extended a, b;
-  if (!two_operands("lt", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return truth_result(a < b);
 }
 
 status fn_le(text& args) {
   extended a, b;
-  if (!two_operands("le", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return truth_result(a <= b);
 }
 
 status fn_gt(text& args) {
   extended a, b;
-  if (!two_operands("gt", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return truth_result(a > b);
 }
 
 status fn_ge(text& args) {
   extended a, b;
-  if (!two_operands("ge", args, a, b)) return failed;
+  if (!two_operands(args, a, b)) return failed;
   return truth_result(a >= b);
 }
 

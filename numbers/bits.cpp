@@ -10,9 +10,9 @@ namespace morvik {
 
 namespace {
 
-bool two_values(std::string_view fn, const text& args, std::uint16_t& a, std::uint16_t& b) {
+bool two_values(const text& args, std::uint16_t& a, std::uint16_t& b) {
   if (scan<"%u,%u">(args.view(), a, b) < 2) {
-    fail_invalid(fn, args.view());
+    fail_invalid(args.view());
     return false;
   }
   return true;
@@ -42,25 +42,25 @@ status radix_result(std::uint16_t v, int digits, int bits) {
 
 status fn_and(text& args) {
   std::uint16_t a = 0, b = 0;
-  if (!two_values("and", args, a, b)) return failed;
+  if (!two_values(args, a, b)) return failed;
   return value_result(a & b);
 }
 
 status fn_or(text& args) {
   std::uint16_t a = 0, b = 0;
-  if (!two_values("or", args, a, b)) return failed;
+  if (!two_values(args, a, b)) return failed;
   return value_result(a | b);
 }
 
 status fn_xor(text& args) {
   std::uint16_t a = 0, b = 0;
-  if (!two_values("xor", args, a, b)) return failed;
+  if (!two_values(args, a, b)) return failed;
   return value_result(a ^ b);
 }
 
 status fn_not(text& args) {
   std::uint16_t a = 0;
-  if (scan<"%u">(args.view(), a) < 1) return fail_invalid("not", args.view());
+  if (scan<"%u">(args.view(), a) < 1) return fail_invalid(args.view());
   return value_result(0xFFFFu - a);
 }
 

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "core/evaluator.h"
-#include "core/handler.h"
+#include "core/test_support.h"
 
 namespace morvik {
 namespace {
@@ -20,13 +19,11 @@ struct row {
 void check_rows(const row* rows, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     const row& r = rows[i];
-    testing::internal::CaptureStderr();
-    status st = evaluate_expression(r.expr);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(st, r.st) << r.expr;
-    EXPECT_EQ(err, r.message) << r.expr;
-    if (st == ok && r.st == ok) {
-      EXPECT_EQ(std::string(result_buf.view()), r.result) << r.expr;
+    const morvik::testing::outcome o = morvik::testing::evaluate(r.expr);
+    EXPECT_EQ(o.status, r.st) << r.expr;
+    EXPECT_EQ(o.err, r.message) << r.expr;
+    if (o.status == ok && r.st == ok) {
+      EXPECT_EQ(o.result, r.result) << r.expr;
     }
   }
 }

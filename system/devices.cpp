@@ -11,10 +11,10 @@ namespace morvik {
 namespace {
 
 // prn and comm: one algorithm, two kinds of port.
-status port_status(text& args, dos_port kind, const char* fn, const char* missing) {
+status port_status(text& args, dos_port kind, const char* missing) {
   std::uint16_t port = 1;
   scan<"%u">(args.view(), port);
-  if (port == 0 || !dos_port_exists(kind, port)) return fail_reason(fn, args.view(), missing);
+  if (port == 0 || !dos_port_exists(kind, port)) return fail_reason(args.view(), missing);
   result_buf.clear();
   append_unsigned(result_buf, dos_port_status(kind, port));
   return ok;
@@ -36,15 +36,15 @@ void play_note(std::uint16_t frequency, std::uint32_t beats, std::uint16_t unit)
 
 }  // namespace
 
-status fn_prn(text& args) { return port_status(args, dos_port::printer, "prn", "printer doesn't exist"); }
+status fn_prn(text& args) { return port_status(args, dos_port::printer, "printer doesn't exist"); }
 
-status fn_comm(text& args) { return port_status(args, dos_port::serial, "comm", "port doesn't exist"); }
+status fn_comm(text& args) { return port_status(args, dos_port::serial, "port doesn't exist"); }
 
 status fn_color(text& args) {
   std::uint16_t attribute = 7;
   scan<"%u">(args.view(), attribute);
   unsigned a = attribute & 0xFFu;
-  if (a == 0) return fail_invalid("color", args.view());
+  if (a == 0) return fail_invalid(args.view());
   // ESC [ bright ; blink 3 foreground ; 4 background m
   bounded_text<32> seq;
   seq.assign("\x1b[");

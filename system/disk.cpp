@@ -8,7 +8,7 @@ namespace {
 
 enum class space { free_bytes, used_bytes, total_bytes };
 
-status disk_space(const char* fn, text& args, space which) {
+status disk_space(text& args, space which) {
   std::uint16_t drive = 0;
   if (!args.empty()) {
     drive = static_cast<std::uint16_t>(to_upper_ascii(args[0]) - 64);
@@ -18,7 +18,7 @@ status disk_space(const char* fn, text& args, space which) {
   }
   std::uint64_t total = 0, available = 0;
   // A drive that does not exist or cannot be asked has no figures to give.
-  if (dos_disk_space(drive, total, available) != 0) return fail_invalid(fn, args.view());
+  if (dos_disk_space(drive, total, available) != 0) return fail_invalid(args.view());
   std::uint64_t v = which == space::free_bytes ? available : which == space::used_bytes ? total - available : total;
   result_buf.clear();
   append_unsigned(result_buf, v);
@@ -27,8 +27,8 @@ status disk_space(const char* fn, text& args, space which) {
 
 }  // namespace
 
-status fn_free(text& args) { return disk_space("free", args, space::free_bytes); }
-status fn_used(text& args) { return disk_space("used", args, space::used_bytes); }
-status fn_total(text& args) { return disk_space("total", args, space::total_bytes); }
+status fn_free(text& args) { return disk_space(args, space::free_bytes); }
+status fn_used(text& args) { return disk_space(args, space::used_bytes); }
+status fn_total(text& args) { return disk_space(args, space::total_bytes); }
 
 }  // namespace morvik

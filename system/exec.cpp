@@ -35,18 +35,18 @@ status fn_exec(text& args) {
   }
   exec_argv[n] = nullptr;
   if (*exec_argv[0] == '\0' || !find_program(exec_argv[0], program_path))
-    return fail_reason("exec", args.view(), "bad command or filename");
+    return fail_reason(args.view(), "bad command or filename");
 
   char* const* envp = master_child_environ();
-  if (envp == nullptr) return fail_reason("exec", args.view(), "error spawning");
+  if (envp == nullptr) return fail_reason(args.view(), "error spawning");
 
   std::uint32_t code = 0;
   switch (dos_spawn(program_path.c_str(), exec_argv, envp, code)) {
     case spawn_error::none: break;
-    case spawn_error::not_found: return fail_reason("exec", args.view(), "bad command or filename");
-    case spawn_error::not_executable: return fail_reason("exec", args.view(), "can't execute");
-    case spawn_error::no_memory: return fail_reason("exec", args.view(), "not enough memory");
-    case spawn_error::other: return fail_reason("exec", args.view(), "error spawning");
+    case spawn_error::not_found: return fail_reason(args.view(), "bad command or filename");
+    case spawn_error::not_executable: return fail_reason(args.view(), "can't execute");
+    case spawn_error::no_memory: return fail_reason(args.view(), "not enough memory");
+    case spawn_error::other: return fail_reason(args.view(), "error spawning");
   }
   result_buf.clear();
   append_unsigned(result_buf, code);

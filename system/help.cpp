@@ -109,7 +109,7 @@ status fn_help(text& args) {
     found = show_topic(args.view());
   }
   dos_close(help_file);
-  if (!found) return fail_reason("help", args.view(), "topic not found");
+  if (!found) return fail_reason(args.view(), "topic not found");
   return ok;
 }
 

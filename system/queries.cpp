@@ -36,7 +36,7 @@ status fn_ver(text& args) {
     result_buf.push_back('.');
     append_unsigned(result_buf, minor);
   } else {
-    return fail_invalid("ver", args.view());
+    return fail_invalid(args.view());
   }
   return ok;
 }
@@ -44,7 +44,7 @@ status fn_ver(text& args) {
 status fn_rand(text& args) {
   std::uint16_t n = 0;
   scan<"%u">(args.view(), n);
-  if (n == 0) return fail_invalid("rand", args.view());
+  if (n == 0) return fail_invalid(args.view());
   result_buf.clear();
   append_unsigned(result_buf, random_draw() % n);
   return ok;
@@ -55,7 +55,7 @@ status fn_if(text& args) {
   if_then.clear();
   if_else.clear();
   scan_result r = scan<"%d,%[^,],%[^]">(args.view(), condition, if_then, if_else);
-  if (!r.has(0)) return fail_invalid("if", args.view());
+  if (!r.has(0)) return fail_invalid(args.view());
   result_buf.assign(condition != 0 ? if_then.view() : if_else.view());
   return ok;
 }

@@ -32,8 +32,8 @@ enum class relation { eq, ne, lt, le, gt, ge };
 
 // "a,b": a up to the first comma, b all the rest, commas included; the
 // second operand goes into result_buf, and the answer is written over it.
-status compare(const char* fn, text& first, relation rel, text& args) {
-  if (scan<"%[^,],%[^]">(args, first, result_buf) != 2) return fail_invalid(fn, args.view());
+status compare(text& first, relation rel, text& args) {
+  if (scan<"%[^,],%[^]">(args, first, result_buf) != 2) return fail_invalid(args.view());
   const int c = compare_bytes(first.view(), result_buf.view());
   bool truth = false;
   switch (rel) {
@@ -64,12 +64,12 @@ status classify(const text& args, In_class in_class) {
 
 }  // namespace
 
-status fn_eqs(text& args) { return compare("eqs", eqs_first, relation::eq, args); }
-status fn_nes(text& args) { return compare("nes", nes_first, relation::ne, args); }
-status fn_lts(text& args) { return compare("lts", lts_first, relation::lt, args); }
-status fn_les(text& args) { return compare("les", les_first, relation::le, args); }
-status fn_gts(text& args) { return compare("gts", gts_first, relation::gt, args); }
-status fn_ges(text& args) { return compare("ges", ges_first, relation::ge, args); }
+status fn_eqs(text& args) { return compare(eqs_first, relation::eq, args); }
+status fn_nes(text& args) { return compare(nes_first, relation::ne, args); }
+status fn_lts(text& args) { return compare(lts_first, relation::lt, args); }
+status fn_les(text& args) { return compare(les_first, relation::le, args); }
+status fn_gts(text& args) { return compare(gts_first, relation::gt, args); }
+status fn_ges(text& args) { return compare(ges_first, relation::ge, args); }
 
 status fn_alpha(text& args) { return classify(args, is_ascii_letter); }
 status fn_num(text& args) { return classify(args, is_ascii_digit); }

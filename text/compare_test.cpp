@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/function_table.h"
+#include "core/test_support.h"
 #include "core/handler.h"
 
 namespace morvik {
@@ -16,28 +16,24 @@ struct truth_case {
 
 std::ostream& operator<<(std::ostream& os, const truth_case& c) { return os << c.name << "(" << c.args << ")"; }
 
-class truth_functions : public testing::TestWithParam<truth_case> {};
+class truth_functions : public ::testing::TestWithParam<truth_case> {};
 
 TEST_P(truth_functions, answer) {
   const truth_case& c = GetParam();
-  text args(c.args);
-  ASSERT_FALSE(args.overflowed()) << "the test's argument text is too long";
-  testing::internal::CaptureStderr();
-  status st = dispatch_function(c.name, args);
-  std::string err = testing::internal::GetCapturedStderr();
+  const morvik::testing::outcome o = morvik::testing::dispatch(c.name, c.args);
   if (c.result == nullptr) {
-    EXPECT_EQ(st, failed) << c;
-    EXPECT_EQ(err, std::string(c.name) + "(" + c.args + "): invalid arguments\n") << c;
+    EXPECT_EQ(o.status, failed) << c;
+    EXPECT_EQ(o.err, std::string(c.name) + "(" + c.args + "): invalid arguments\n") << c;
   } else {
-    EXPECT_EQ(st, ok) << c;
-    EXPECT_EQ(std::string(result_buf.view()), c.result) << c;
-    EXPECT_EQ(err, "") << c;
+    EXPECT_EQ(o.status, ok) << c;
+    EXPECT_EQ(o.result, c.result) << c;
+    EXPECT_EQ(o.err, "") << c;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     comparisons, truth_functions,
-    testing::Values(truth_case{"eqs", "abc,abc", "1"}, truth_case{"eqs", "abc,ABC", "0"},
+    ::testing::Values(truth_case{"eqs", "abc,abc", "1"}, truth_case{"eqs", "abc,ABC", "0"},
                     truth_case{"eqs", "abc, abc", "0"}, truth_case{"eqs", "a,b,c", "0"},
                     truth_case{"eqs", "b,c,b,c", "0"}, truth_case{"eqs", "x,x,", "0"},
                     truth_case{"nes", "a,b,c", "1"}, truth_case{"nes", "a,a", "0"},
@@ -55,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     classes, truth_functions,
-    testing::Values(truth_case{"alpha", "abcXYZ", "1"}, truth_case{"alpha", "ab c", "0"}, truth_case{"alpha", "", "1"},
+    ::testing::Values(truth_case{"alpha", "abcXYZ", "1"}, truth_case{"alpha", "ab c", "0"}, truth_case{"alpha", "", "1"},
                     truth_case{"alpha", "a,b", "0"}, truth_case{"alpha", "\xe9", "0"}, truth_case{"alpha", "a1", "0"},
                     truth_case{"alpha", "@[`{", "0"}, truth_case{"num", "0123", "1"}, truth_case{"num", "-1", "0"},
                     truth_case{"num", "", "1"}, truth_case{"num", "1 ", "0"}, truth_case{"num", "\xb2", "0"},

@@ -62,14 +62,14 @@ status fn_len(text& args) {
 // whole text remains.
 status fn_left(text& args) {
   std::int16_t n = 0;
-  if (!scan_count_and_text(args, n)) return fail_invalid("left", args.view());
+  if (!scan_count_and_text(args, n)) return fail_invalid(args.view());
   result_buf.truncate(static_cast<std::uint16_t>(n));
   return ok;
 }
 
 status fn_right(text& args) {
   std::int16_t n = 0;
-  if (!scan_count_and_text(args, n)) return fail_invalid("right", args.view());
+  if (!scan_count_and_text(args, n)) return fail_invalid(args.view());
   const std::size_t keep = static_cast<std::uint16_t>(n);
   const std::size_t length = result_buf.size();
   if (length > keep) result_buf.assign(result_buf.view().substr(length - keep));
@@ -81,10 +81,10 @@ status fn_right(text& args) {
 status fn_mid(text& args) {
   std::int16_t start = 0;
   std::int16_t count = 0;
-  if (scan<"%d,%d,%[^]">(args, start, count, result_buf) != 3) return fail_invalid("mid", args.view());
+  if (scan<"%d,%d,%[^]">(args, start, count, result_buf) != 3) return fail_invalid(args.view());
   const std::size_t length = result_buf.size();
   const std::size_t first = static_cast<std::uint16_t>(start);
-  if (first == 0 || first > length) return fail_invalid("mid", args.view());
+  if (first == 0 || first > length) return fail_invalid(args.view());
   const std::size_t last = first + static_cast<std::uint16_t>(count) - 1;  // position of the last character
   if (last < length) result_buf.truncate(last);
   result_buf.assign(result_buf.view().substr(first - 1));
@@ -106,7 +106,7 @@ status fn_up(text& args) {
 }
 
 status fn_pos(text& args) {
-  if (scan<"%[^,],%[^]">(args, pos_find, pos_text) != 2) return fail_invalid("pos", args.view());
+  if (scan<"%[^,],%[^]">(args, pos_find, pos_text) != 2) return fail_invalid(args.view());
   const std::size_t at = pos_text.view().find(pos_find.view());
   append_unsigned(result_buf, at == std::string_view::npos ? 0 : at + 1);
   return ok;
@@ -118,7 +118,7 @@ status fn_pos(text& args) {
 // result's length, so once it overflows the result cannot fit.
 status fn_replace(text& args) {
   if (scan<"%[^,],%[^,],%[^]">(args, replace_old, replace_new, result_buf) != 3) {
-    return fail_invalid("replace", args.view());
+    return fail_invalid(args.view());
   }
   std::size_t from = 0;
   for (;;) {

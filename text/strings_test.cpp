@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/function_table.h"
+#include "core/test_support.h"
 #include "core/handler.h"
 
 namespace morvik {
@@ -23,27 +23,23 @@ call_case invalid(const char* name, std::string args) {
 
 // Runs the call through the function table, as the evaluator does.
 void check(const call_case& c) {
-  text args(c.args);
-  ASSERT_FALSE(args.overflowed()) << "the test's argument text is too long";
-  testing::internal::CaptureStderr();
-  status st = dispatch_function(c.name, args);
-  std::string err = testing::internal::GetCapturedStderr();
+  const morvik::testing::outcome o = morvik::testing::dispatch(c.name, c.args);
   if (c.fails) {
-    EXPECT_EQ(st, failed) << c;
-    EXPECT_EQ(err, c.result) << c;
+    EXPECT_EQ(o.status, failed) << c;
+    EXPECT_EQ(o.err, c.result) << c;
   } else {
-    EXPECT_EQ(st, ok) << c;
-    EXPECT_EQ(std::string(result_buf.view()), c.result) << c;
-    EXPECT_EQ(err, "") << c;
+    EXPECT_EQ(o.status, ok) << c;
+    EXPECT_EQ(o.result, c.result) << c;
+    EXPECT_EQ(o.err, "") << c;
   }
 }
 
-class string_functions : public testing::TestWithParam<call_case> {};
+class string_functions : public ::testing::TestWithParam<call_case> {};
 TEST_P(string_functions, give_their_result) { check(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     asc_chr_len, string_functions,
-    testing::Values(call_case{"asc", "A", "65"}, call_case{"asc", "abc", "97"}, call_case{"asc", "", "0"},
+    ::testing::Values(call_case{"asc", "A", "65"}, call_case{"asc", "abc", "97"}, call_case{"asc", "", "0"},
                     call_case{"asc", "\x82", "130"}, call_case{"asc", "\xff", "255"}, call_case{"asc", " ", "32"},
                     call_case{"chr", "65", "A"}, call_case{"chr", "321", "A"}, call_case{"chr", "0", ""},
                     call_case{"chr", "x", ""}, call_case{"chr", "", ""}, call_case{"chr", "256", ""},
@@ -54,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     concat, string_functions,
-    testing::Values(call_case{"concat", "a, b,,c", "a bc"}, call_case{"concat", ",,a,,b,", "ab"},
+    ::testing::Values(call_case{"concat", "a, b,,c", "a bc"}, call_case{"concat", ",,a,,b,", "ab"},
                     call_case{"concat", "", ""}, call_case{"concat", ",", ""}, call_case{"concat", ",,,", ""},
                     call_case{"concat", "abc", "abc"}, call_case{"concat", " , ", "  "},
                     call_case{"concat", std::string(65, 'a') + "," + std::string(65, 'b'),
@@ -62,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     left_right, string_functions,
-    testing::Values(call_case{"left", "3,abcde", "abc"}, call_case{"left", "3,ab", "ab"},
+    ::testing::Values(call_case{"left", "3,abcde", "abc"}, call_case{"left", "3,ab", "ab"},
                     call_case{"left", "0,ab", ""}, call_case{"left", "2,a,b,c", "a,"},
                     call_case{"left", " 2, xyz", " x"}, call_case{"left", "-1,abc", "abc"},
                     call_case{"left", "65537,abc", "a"}, invalid("left", "3,"), invalid("left", "3"),
@@ -75,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     mid, string_functions,
-    testing::Values(call_case{"mid", "2,3,abcdef", "bcd"}, call_case{"mid", "5,10,abcdef", "ef"},
+    ::testing::Values(call_case{"mid", "2,3,abcdef", "bcd"}, call_case{"mid", "5,10,abcdef", "ef"},
                     call_case{"mid", "1,0,abc", ""}, call_case{"mid", "3,5,abc", "c"},
                     call_case{"mid", "3,1,abc", "c"}, call_case{"mid", "1,3,abc", "abc"},
                     call_case{"mid", "2,-1,abcdef", "bcdef"}, call_case{"mid", "2,32767,abcdef", "bcdef"},
@@ -85,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     low_up, string_functions,
-    testing::Values(call_case{"up", "a1b", "A1B"}, call_case{"up", "", ""},
+    ::testing::Values(call_case{"up", "a1b", "A1B"}, call_case{"up", "", ""},
                     call_case{"up", "az AZ [`{@", "AZ AZ [`{@"}, call_case{"up", "\xe9t\xe9", "\xe9T\xe9"},
                     call_case{"low", "ABC def", "abc def"}, call_case{"low", "\xc9T\xc9", "\xc9t\xc9"},
                     call_case{"low", "Z[@A", "z[@a"}));
 
 INSTANTIATE_TEST_SUITE_P(
     pos, string_functions,
-    testing::Values(call_case{"pos", "c,abcabc", "3"}, call_case{"pos", "x,abc", "0"},
+    ::testing::Values(call_case{"pos", "c,abcabc", "3"}, call_case{"pos", "x,abc", "0"},
                     call_case{"pos", "B,abc", "0"}, call_case{"pos", "bc,abcbc", "2"},
                     call_case{"pos", "abc,abc", "1"}, call_case{"pos", "abcd,abc", "0"},
                     call_case{"pos", " ,a b", "2"}, call_case{"pos", "c,ab,c", "4"},
@@ -101,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     replace, string_functions,
-    testing::Values(call_case{"replace", "a,aa,banana", "baanaanaa"}, call_case{"replace", "an,AN,banana", "bANANa"},
+    ::testing::Values(call_case{"replace", "a,aa,banana", "baanaanaa"}, call_case{"replace", "an,AN,banana", "bANANa"},
                     call_case{"replace", "x,y,abc", "abc"}, call_case{"replace", "aa,b,aaaaa", "bba"},
                     call_case{"replace", "abc,x,abc", "x"}, call_case{"replace", "a,b,a,a", "b,b"},
                     call_case{"replace", " , ,a b", "a b"}, call_case{"replace", "ana,X,banana", "bXna"},
