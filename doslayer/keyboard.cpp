@@ -26,30 +26,51 @@ void rub_out(std::size_t count) {
   }
 }
 
-// The characters a line may hold: the printable ASCII range and every byte
-// from 128 up (no locale, no decoding: a byte is a character).
-bool is_line_character(int key) { return (key >= 32 && key <= 126) || (key >= 128 && key <= 255); }
+// The characters a line may hold: Tab, the printable ASCII range and every
+// byte from 128 up (no locale, no decoding: a byte is a character).
+bool is_line_character(int key) {
+  return key == key_tab || (key >= 32 && key <= 126) || (key >= 128 && key <= 255);
+}
+
+// Shows a Tab as the blanks that lead from `column` to the next tab stop.
+void echo_tab(std::size_t column) {
+  const std::size_t width = tab_width - column % tab_width;
+  con_write(con_stream::err, std::string_view("        ", width));
+}
 
 }  // namespace
 
-std::size_t kbd_read_line(char* line, std::size_t max_chars) {
+std::size_t kbd_column_after(std::size_t column, std::string_view shown) {
+  for (char c : shown) {
+    if (c == '\n' || c == '\r') column = 0;
+    else if (c == '\b') column -= column > 0 ? 1 : 0;
+    else if (c == '\t') column += tab_width - column % tab_width;
+    else ++column;
+  }
+  return column;
+}
+
+std::size_t kbd_read_line(char* line, std::size_t max_chars, std::size_t start_column) {
   std::size_t n = 0;
+  std::size_t column = start_column;  // where the echo of the line has reached
   for (;;) {
     const int key = kbd_read_key();
-    if (key == kbd_end_of_input) {
-      rub_out(n);
-      return 0;
-    }
-    if (key == key_enter) return n;
+    // The end of the input takes a line begun as Enter would; with nothing
+    // typed it is Esc.
+    if (key == key_enter || (key == kbd_end_of_input && n > 0)) return n;
+    if (key == kbd_end_of_input) return 0;
     if (key == key_escape) {
-      rub_out(n);
+      rub_out(column - start_column);
+      column = start_column;
       n = 0;
       continue;
     }
     if (key == key_backspace || key == key_delete) {
       if (n > 0) {
         --n;
-        rub_out(1);
+        const std::size_t before = kbd_column_after(start_column, std::string_view(line, n));
+        rub_out(column - before);
+        column = before;
       }
       continue;
     }
@@ -59,7 +80,9 @@ std::size_t kbd_read_line(char* line, std::size_t max_chars) {
     }
     const char c = static_cast<char>(key);
     line[n++] = c;
-    con_write(con_stream::err, std::string_view(&c, 1));
+    if (c == '\t') echo_tab(column);
+    else con_write(con_stream::err, std::string_view(&c, 1));
+    column = kbd_column_after(column, std::string_view(&c, 1));
   }
 }
 

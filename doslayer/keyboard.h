@@ -21,19 +21,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace morvik {
 
 // Key codes as DOS delivers them.
 inline constexpr int key_ctrl_c = 3;
 inline constexpr int key_backspace = 8;
+inline constexpr int key_tab = 9;
 inline constexpr int key_enter = 13;
 inline constexpr int key_escape = 27;
 inline constexpr int key_delete = 127;  // what most terminals send for Backspace
 // A key without a character (cursor and function keys, Alt combinations).
 // DOS sends 0 before the key's scan code; here the whole key is this one code.
 inline constexpr int key_extended = 0;
-// No key will ever come: the input has ended (counts as Esc).
+// No key will ever come: the input has ended (Esc for char; for a line, see
+// kbd_read_line).
 inline constexpr int kbd_end_of_input = -1;
 
 enum class kbd_mode {
@@ -68,11 +71,20 @@ bool kbd_wait_key(std::int64_t until_second);
 
 // DOS buffered keyboard input: reads one line into `line` (at most
 // `max_chars` bytes, no terminator written) and returns its length. Typed
-// characters are echoed on the standard error stream; Backspace removes the
-// last one, Esc clears the line, Enter ends it. A key that does not fit, or
-// a control key without a meaning here, is refused with a bell. The end of
-// the input counts as Esc and also ends the line (which is then empty).
-// Nothing is written for the closing Enter.
-std::size_t kbd_read_line(char* line, std::size_t max_chars);
+// characters are echoed on the standard error stream, a Tab (kept in the
+// line as typed) as blanks to the next tab stop; `start_column` is the
+// screen column where the echo begins (after the prompt). Backspace removes
+// the last character and what its echo drew, Esc clears the line, Enter ends
+// it. A key that does not fit, or a control key without a meaning here, is
+// refused with a bell. The end of the input ends the line: a line begun is
+// taken as with Enter, and with nothing typed it counts as Esc (the line is
+// empty). Nothing is written for the closing Enter.
+std::size_t kbd_read_line(char* line, std::size_t max_chars, std::size_t start_column);
+
+// Tab stops are every 8 columns, as on DOS's screen.
+inline constexpr std::size_t tab_width = 8;
+// The screen column after `shown` is written from `column`: a line end goes
+// back to column 0, a backspace one column back, a Tab to the next tab stop.
+std::size_t kbd_column_after(std::size_t column, std::string_view shown);
 
 }  // namespace morvik

@@ -85,6 +85,10 @@ bool same_mode(const termios& a, const termios& b) {
 
 // How the program's standard error stream is connected.
 enum class error_stream { terminal, dead_pipe };
+// What a hang-up of the terminal does: its default action, or nothing (the
+// program started with SIGHUP ignored, as under nohup, then meets the end of
+// its input).
+enum class hangup { ends, ignored };
 
 // The program running on a pseudo-terminal as its keyboard and screen, as a
 // shell with job control runs it: a session leader owns the terminal and
@@ -93,7 +97,8 @@ enum class error_stream { terminal, dead_pipe };
 // and, at its end, its wait status through a pipe.
 class terminal_run {
  public:
-  terminal_run(const std::string& assignment, const block_file& block, error_stream errors = error_stream::terminal) {
+  terminal_run(const std::string& assignment, const block_file& block, error_stream errors = error_stream::terminal,
+               hangup on_hangup = hangup::ends) {
     before_ = unusual_mode();
     winsize ws{24, 80, 0, 0};
     if (openpty(&master_, &slave_, nullptr, &before_, &ws) != 0) ADD_FAILURE() << "openpty failed";
@@ -105,6 +110,8 @@ class terminal_run {
     leader_ = fork();
     if (leader_ == 0) {
       close(report[0]);
+      close(master_);  // the test's side alone: closing it there hangs the terminal up
+      if (on_hangup == hangup::ignored) ::signal(SIGHUP, SIG_IGN);
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       const pid_t program = fork();
@@ -116,7 +123,6 @@ class terminal_run {
         dup2(slave_, 0);
         dup2(slave_, 1);
         dup2(dead[1] >= 0 ? dead[1] : slave_, 2);
-        close(master_);
         close(slave_);
         close(report[1]);
         if (dead[1] >= 0) close(dead[1]);
@@ -182,6 +188,11 @@ class terminal_run {
       read_some(10);
     }
     return true;
+  }
+  // Closes the test's side of the terminal: the program's reads find the end.
+  void hang_up() {
+    close(master_);
+    master_ = -1;
   }
   void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
   void signal(int sig) { kill(pid_, sig); }
@@ -395,6 +406,60 @@ TEST(string_on_a_terminal, escape_clears_the_line_and_backspace_stops_at_its_sta
   EXPECT_TRUE(exited_ok(run.finish()));
   EXPECT_TRUE(run.mode_restored());
   EXPECT_EQ(block.entries(), (entries{"S=d\xc3\xa9"}));
+}
+
+// "\b \b" for each of n columns.
+std::string rubbed(std::size_t n) {
+  std::string r;
+  for (std::size_t i = 0; i < n; ++i) r += "\b \b";
+  return r;
+}
+
+TEST(string_on_a_terminal, keeps_a_tab_and_shows_it_as_blanks_to_the_next_tab_stop) {
+  block_file block;
+  terminal_run run("S=string(Name,9)", block);
+  ASSERT_TRUE(run.wait_for("Name "));
+  run.type("ab\t");  // "Name ab" ends in column 7: one blank to column 8
+  EXPECT_EQ(run.rest_after(300), "ab ");
+  run.type("\t");  // a whole tab stop
+  EXPECT_EQ(run.rest_after(200), std::string(8, ' '));
+  run.type("\x7f");
+  EXPECT_EQ(run.rest_after(200), rubbed(8)) << "Backspace takes back the blanks of its Tab";
+  run.type("\x7f\x7f");
+  EXPECT_EQ(run.rest_after(200), rubbed(1) + rubbed(1));
+  run.type("\x1b");
+  EXPECT_EQ(run.rest_after(200), rubbed(1));
+  run.type("xyz\t\x1b");  // from column 8 a Tab is a whole tab stop
+  EXPECT_EQ(run.rest_after(300), "xyz" + std::string(8, ' ') + rubbed(3 + 8)) << "Esc rubs out the whole echo";
+  run.type("\tc\r");
+  EXPECT_TRUE(run.wait_for(std::string(3, ' ') + "c"));
+  EXPECT_TRUE(exited_ok(run.finish()));
+  EXPECT_TRUE(run.mode_restored());
+  EXPECT_EQ(block.entries(), (entries{"S=\tc"}));
+}
+
+TEST(string_on_a_terminal, the_end_of_input_takes_the_line_begun_and_otherwise_counts_as_escape) {
+  struct ending {
+    const char* what;
+    std::string keys;
+    std::string echo;
+    entries stored;
+  };
+  for (const ending& e : {ending{"a line begun", "ab\tc", "ab c", {"S=ab\tc"}},
+                          ending{"nothing typed", "", "", {}},
+                          ending{"a line rubbed out", "ab\x1b", "ab" + rubbed(2), {}}}) {
+    block_file block;
+    block.preset("S=old");
+    terminal_run run("S=string(Name)", block, error_stream::terminal, hangup::ignored);
+    ASSERT_TRUE(run.wait_for("Name ")) << e.what;
+    run.type(e.keys);
+    if (!e.echo.empty()) {
+      EXPECT_TRUE(run.wait_for(e.echo)) << e.what;
+    }
+    run.hang_up();
+    EXPECT_TRUE(exited_ok(run.finish())) << e.what;
+    EXPECT_EQ(block.entries(), e.stored) << e.what;
+  }
 }
 
 TEST(string_on_a_terminal, takes_at_most_129_characters) {

@@ -97,6 +97,9 @@ ms=$(( (end - start) / 1000000 ))
 [ "$ms" -ge 900 ] && [ "$ms" -le 2600 ] || fail "time-out took $ms ms"
 
 # --- string from a pipe: DOS line editing over the bytes ---
+# A Tab is kept and shown as blanks to the next multiple of 8 columns (the
+# prompt and its blank count); Backspace takes back all of them. The end of
+# the input takes a line begun as Enter does; with nothing typed it is Esc.
 while IFS='|' read -r input call value shown; do
   new_block 4096
   printf 'S=old\0' | dd of="$MORVIK_MASTER" conv=notrunc status=none
@@ -110,11 +113,17 @@ abc\bd\n|string(Name,20)|abd|Name abc\b \bd
 x\177y\n|string()|y|x\b \by
 abc\033xy\n|string()|xy|abc\b \b\b \b\b \bxy
 abcdef\n|string(N,3)|abc|N abc\a\a\a
-a\tb\001c\n|string()|abc|a\ab\ac
+a\tb\001c\n|string()|a\tbc|a       b\ac
+\tx\n|string(Name)|\tx|Name    x
+ab\tc\b\b\bd\n|string()|ad|ab      c\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \bd
+\t\t\n|string(,1)|\t|        \a
 \351t\351\n|string()|\351t\351|\351t\351
 abc\r\n|string()|abc|abc
 \n|string(Name)|<unset>|Name 
-abc|string(Name)|<unset>|Name abc\b \b\b \b\b \b
+abc|string(Name,5)|abc|Name abc
+abc\033|string()|<unset>|abc\b \b\b \b\b \b
+ab\b\b|string()|<unset>|ab\b \b\b \b
+a\t|string()|a\t|a       
 |string()|<unset>|
 ab|string(,0)|<unset>|\a\a
 TABLE

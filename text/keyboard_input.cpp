@@ -29,10 +29,13 @@ constexpr std::int16_t line_default = 80;
 
 void err(std::string_view s) { con_write(con_stream::err, s); }
 
-void show_prompt(const text& prompt) {
-  if (prompt.empty()) return;
+// Shows the prompt and one blank; returns the screen column reached, taking
+// the prompt as written at the start of a line.
+std::size_t show_prompt(const text& prompt) {
+  if (prompt.empty()) return 0;
   err(prompt.view());
   err(" ");
+  return kbd_column_after(kbd_column_after(0, prompt.view()), " ");
 }
 
 }  // namespace
@@ -102,8 +105,8 @@ status fn_string(text& args) {
   master_send();  // earlier stores reach the shell before the wait
   {
     kbd_session session(kbd_mode::line);
-    show_prompt(line_prompt);
-    n = kbd_read_line(line, static_cast<std::size_t>(length));
+    const std::size_t column = show_prompt(line_prompt);
+    n = kbd_read_line(line, static_cast<std::size_t>(length), column);
   }
   err("\n");
   result_buf.assign(std::string_view(line, n));
