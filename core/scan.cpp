@@ -95,6 +95,11 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
     if (res.count == 0) res.count = -1;
     return res;
   };
+  // Numeric conversions and a blank in the pattern skip blanks and tabs
+  // only; "%s" skips, and stops at, all white space (a line's own LF too).
+  auto skip_blanks = [&]() {
+    while (pos < in.size() && is_blank(in[pos])) ++pos;
+  };
   auto skip_space = [&]() {
     while (pos < in.size() && is_space(in[pos])) ++pos;
   };
@@ -102,7 +107,7 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
     const scan_op& op = prog.ops[k];
     switch (op.kind) {
       case scan_kind::space:
-        skip_space();
+        skip_blanks();
         continue;
       case scan_kind::literal:
         if (pos >= in.size()) return ended();
@@ -119,7 +124,7 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
       case scan_kind::d:
       case scan_kind::u:
       case scan_kind::lu: {
-        skip_space();
+        skip_blanks();
         if (pos >= in.size()) return ended();
         std::uint32_t v = 0;
         if (read_integer(in, pos, op.kind == scan_kind::lu ? 32 : 16, v)) {
@@ -131,7 +136,7 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
         break;
       }
       case scan_kind::f: {
-        skip_space();
+        skip_blanks();
         if (pos >= in.size()) return ended();
         float f = 0;
         float_read r = read_float(in, pos, f);

@@ -7,8 +7,10 @@
 //  * "%d" and "%u" store 16 bits and "%lu" 32 bits; digits beyond the range
 //    wrap around. "%f" stores a 32-bit float (an operand beyond the float
 //    range is not stored).
-//  * Numeric conversions, "%s" and a blank in the pattern skip white space;
-//    "%c" and scan sets do not.
+//  * Numeric conversions and a blank in the pattern skip blanks and tabs
+//    (not the other white space: a vertical tab or a form feed is no blank);
+//    "%s" skips all white space and ends at the next; "%c" and scan sets
+//    skip nothing.
 //  * "%[^]" excludes no character: it takes all the rest of the text.
 //  * A conversion that reads no character does not count: a text target is
 //    set empty, a numeric target keeps its value, and the scan goes on with

@@ -52,6 +52,11 @@ TEST(Scan, IntegersWrapToTheirWidth) {
       {",1,2", 2, 9, 1, 2},   // no digit: not stored, the scan goes on
       {"1 ,2,3", 1, 1, 9, 9}, // the comma must follow the number at once
       {"-,1,2", 0, 9, 9, 9},  // a sign alone is no number
+      // Only blanks and tabs come before a number: other white space is text.
+      {"\v1,2,3", 0, 9, 9, 9},
+      {"1,\f2,3", 1, 1, 9, 9},
+      {"1,2,\n3", 2, 1, 2, 9},
+      {"1,2,\r3", 2, 1, 2, 9},
   };
   for (const row& r : rows) {
     std::int16_t d = 9;
@@ -95,6 +100,9 @@ TEST(Scan, FloatsAreSinglePrecision) {
       {"1e39,1", 0, 9.0f, 9.0f},     // beyond the float range: not an operand
       {"1e-50,1", 2, 0.0f, 1.0f},    // below it: what a float can hold
       {"1,2xyz", 2, 1.0f, 2.0f},
+      {"\t1,\t 2", 2, 1.0f, 2.0f},
+      {"\v1,2", 0, 9.0f, 9.0f},    // a vertical tab is no blank
+      {"1,\f2", 1, 1.0f, 9.0f},    // nor is a form feed
   };
   for (const row& r : rows) {
     float a = 9, b = 9;
@@ -150,6 +158,18 @@ TEST(Scan, LiteralsAndBlanks) {
   EXPECT_EQ(scan<"%d x %d">("1   x2", a, b).count, 2);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(scan<"%d x %d">("1 y 2", a, b).count, 1);
+  // A blank in the pattern skips blanks and tabs, nothing else.
+  EXPECT_EQ(scan<"%d x %d">("1\t \tx2", a, b).count, 2);
+  EXPECT_EQ(scan<"%d x %d">("1\vx2", a, b).count, 1);
+}
+
+TEST(Scan, WordsEndAtAnyWhiteSpace) {
+  // "%s" is the one conversion that takes all white space as a separator:
+  // a line read with its line end is blank, and an address ends at it.
+  text w;
+  EXPECT_EQ(scan<"%s">(" \t\r\n", w).count, -1);
+  EXPECT_EQ(scan<"%s">("\v\f1:2/3\r\n", w).count, 1);
+  EXPECT_EQ(w.view(), "1:2/3");
 }
 
 }  // namespace

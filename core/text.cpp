@@ -38,7 +38,7 @@ bool append_signed(text_base& out, std::int64_t v, int width, char pad) {
 
 std::int32_t atoi_wrap16(std::string_view s) {
   std::size_t i = 0;
-  while (i < s.size() && is_space(s[i])) ++i;
+  while (i < s.size() && is_blank(s[i])) ++i;
   bool neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
   std::uint16_t v = 0;

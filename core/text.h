@@ -170,8 +170,8 @@ constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr char to_upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 constexpr char to_lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// atoi as the C library reads it (white space skipped, optional sign, digits;
-// no digit gives 0), reduced to a signed 16-bit number with wrap-around:
+// atoi as the program reads it (blanks and tabs skipped, optional sign,
+// digits; no digit gives 0), reduced to a signed 16-bit number with wrap-around:
 // "65535" gives -1, "70000" gives 4464.
 std::int32_t atoi_wrap16(std::string_view s);
 

@@ -93,6 +93,10 @@ TEST(Text, AtoiWrapsTo16Bits) {
   EXPECT_EQ(atoi_wrap16("abc"), 0);
   EXPECT_EQ(atoi_wrap16(""), 0);
   EXPECT_EQ(static_cast<std::uint16_t>(atoi_wrap16("99999999999")), 59391);
+  // Blanks and tabs are skipped; a vertical tab, a form feed or a line end
+  // is no blank and stops the number before it starts.
+  EXPECT_EQ(atoi_wrap16(" \t 65"), 65);
+  for (const char* s : {"\v65", "\f65", "\n65", "\r65"}) EXPECT_EQ(atoi_wrap16(s), 0) << static_cast<int>(s[0]);
 }
 
 }  // namespace

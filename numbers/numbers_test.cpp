@@ -208,6 +208,13 @@ TEST(Bits, Radix) {
       {"hex()", "0000", none, ok},
       {"hex(  42xyz)", "002A", none, ok},
       {"hex(\t+43)", "002B", none, ok},
+      {"hex(\v12)", "0000", none, ok},  // only blanks and tabs come before the number
+      {"oct(\f8)", "000000", none, ok},
+      {"bin(\r5)", "0000000000000000", none, ok},
+      {"add(\v1,2)", none, "add(\v1,2): invalid arguments\n", failed},
+      {"add(1,\f2)", none, "add(1,\f2): invalid arguments\n", failed},
+      {"and(\t12,\t 10)", "8", none, ok},
+      {"and(12,\v10)", none, "and(12,\v10): invalid arguments\n", failed},
       {"hex(99999999999)", "E7FF", none, ok},
       {"hex(-65535)", "0001", none, ok},
       {"hex(- 5)", "0000", none, ok},

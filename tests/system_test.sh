@@ -28,11 +28,5 @@ while IFS='|' read -r arg code; do
   expect "level($arg) rc" "$rc" "$code"
   expect "level($arg) output" "$out" "before"
   expect "level($arg) stores nothing" "$(block_entries)" "X=a"
-done <<'CASES'
-3|3
-300|44
--1|255
-abc|0
-|0
-CASES
+done < <(printf '%b\n' '3|3' '300|44' '-1|255' 'abc|0' '|0' ' \t7|7' '\v7|0' '\f7|0')
 finish

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     call_case{"chr", "65", "A"}, call_case{"chr", "321", "A"}, call_case{"chr", "0", ""},
                     call_case{"chr", "x", ""}, call_case{"chr", "", ""}, call_case{"chr", "256", ""},
                     call_case{"chr", " \t66xyz", "B"}, call_case{"chr", "-191", "A"},
+                    call_case{"chr", "\v65", ""}, call_case{"chr", "\f65", ""},
                     call_case{"chr", "65601", "A"}, call_case{"chr", "130", "\x82"},
                     call_case{"len", " a ", "3"}, call_case{"len", "", "0"}, call_case{"len", "a,b", "3"},
                     call_case{"len", "\x82\xff", "2"}, call_case{"len", std::string(131, 'x'), "131"}));
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     call_case{"left", " 2, xyz", " x"}, call_case{"left", "-1,abc", "abc"},
                     call_case{"left", "65537,abc", "a"}, invalid("left", "3,"), invalid("left", "3"),
                     invalid("left", "x,ab"), invalid("left", ",ab"), invalid("left", ""),
-                    invalid("left", "3 ,ab"), call_case{"right", "2,abcde", "de"},
+                    invalid("left", "3 ,ab"), call_case{"left", "\t2,abc", "ab"},
+                    invalid("left", "\v2,abc"), invalid("left", "\f2,abc"), call_case{"right", "2,abcde", "de"},
                     call_case{"right", "9,abc", "abc"}, call_case{"right", "-1,abc", "abc"},
                     call_case{"right", "0,abc", ""}, call_case{"right", "3,abc", "abc"},
                     call_case{"right", "3,a,b,c", "b,c"}, call_case{"right", "1,\x82\x83", "\x83"},
