@@ -9,8 +9,12 @@
 //   read_text    "rt": a CR before a LF is dropped, a Ctrl-Z ends the file;
 //   read_binary  "rb": the bytes as stored;
 //   append_text  "at": written at the end, created when missing; every LF
-//                is written as CR LF.
-// A directory cannot be opened. Reading is buffered (64 KiB; the first read
+//                is written as CR LF. A file whose attribute shows
+//                read-only is refused (5) whoever runs the program, and a
+//                Ctrl-Z that ends the file is removed first.
+// A directory cannot be opened, nor anything through a name that ends in '\'
+// or '/' (3 unless it is a directory). Opening never waits: a FIFO without a
+// writer reads as empty, one without a reader cannot be opened for writing. Reading is buffered (64 KiB; the first read
 // after a seek fetches 4 KiB, so probes at many offsets stay cheap); every handle
 // is closed by dos_close, which returns the status of the last writes.
 //

@@ -42,6 +42,8 @@ dos_datetime local_datetime(std::int64_t s) {
   return dos_datetime_from_local(s + last_offset);
 }
 
+bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
 entry_facts facts_of(const struct stat& st, bool hidden) {
   entry_facts f;
   if (S_ISDIR(st.st_mode)) {
@@ -52,7 +54,7 @@ entry_facts facts_of(const struct stat& st, bool hidden) {
   } else {
     f.attributes = dos_attr_system;
   }
-  if ((st.st_mode & S_IWUSR) == 0) f.attributes |= dos_attr_readonly;
+  if (read_only(st)) f.attributes |= dos_attr_readonly;
   if (hidden) f.attributes |= dos_attr_hidden;
   f.written = local_datetime(st.st_mtim.tv_sec);
   return f;
@@ -77,6 +79,7 @@ struct file_slot {
   int fd;
   std::size_t pos, end;  // unread bytes: buffers[slot][pos, end)
   bool sought;           // the next read is the first since a seek
+  bool began;            // bytes have been read from the file
 };
 file_slot slots[max_files];
 unsigned char buffers[max_files][buffer_size];
@@ -101,6 +104,7 @@ bool refill(file_slot& s) {
   std::size_t want = buffer_size - s.end;
   if (s.sought && want > probe_size) want = probe_size;
   s.sought = false;
+  s.began = true;
   do r = ::read(s.fd, b + s.end, want);
   while (r < 0 && errno == EINTR);
   if (r <= 0) {
@@ -194,14 +198,72 @@ bool find_entry(std::string_view name, hostfs::entry_facts& facts) {
   return true;
 }
 
+// Opens a host path without waiting for the other end of a FIFO (or for a
+// device to become ready): a FIFO without a writer opens for reading and then
+// reads as empty, one without a reader does not open for writing (ENXIO).
+// Once open, reads and writes wait as usual, so a pipe that has a writer gives
+// all its data. -1 with errno on failure.
+int open_without_waiting(const char* path, int flags) {
+  int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return -1;
+  const int now = fcntl(fd, F_GETFL);
+  if (now < 0 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
+// Opens for appending ("at"). A name to be created is created exclusively,
+// so that `created` tells a new file from one that was there. An existing
+// regular file is opened for reading too, to see its last byte; a file this
+// user may write but not read is opened for writing only.
+int open_for_append(const char* path, bool create, bool& created) {
+  created = false;
+  constexpr int append_flags = O_APPEND | O_CREAT;
+  if (create) {
+    int fd = open_without_waiting(path, O_WRONLY | append_flags | O_EXCL);
+    if (fd >= 0 || errno != EEXIST) {
+      created = fd >= 0;
+      return fd;
+    }
+  }
+  // Only a regular file is opened for reading as well: a FIFO opened so
+  // would count as its own reader.
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+    int fd = open_without_waiting(path, O_RDWR | append_flags);
+    if (fd >= 0 || errno != EACCES) return fd;
+  }
+  return open_without_waiting(path, O_WRONLY | append_flags);
+}
+
+// What DOS does before it appends to a file that was there: a file whose
+// attribute shows read-only is refused, whoever runs the program, and in
+// text mode a Ctrl-Z that ends the file is removed, so the lines appended
+// are not hidden behind it. False to refuse the file.
+bool prepare_append(int fd, const struct stat& info) {
+  if (hostfs::read_only(info)) return false;
+  const int access = fcntl(fd, F_GETFL) & O_ACCMODE;
+  if (access == O_RDWR && !S_ISREG(info.st_mode)) return false;  // replaced by a FIFO meanwhile
+  if (access != O_RDWR || info.st_size <= 0) return true;
+  const off_t last = info.st_size - 1;
+  unsigned char c = 0;
+  if (pread(fd, &c, 1, last) != 1 || c != 0x1A) return true;
+  return ftruncate(fd, last) == 0;
+}
+
 }  // namespace
 
 std::uint16_t dos_open(std::string_view name, dos_mode mode, dos_file& f) {
   f.slot = -1;
   hostfs::resolved r;
   std::uint16_t st = hostfs::resolve(name, r);
+  const bool append = mode == dos_mode::append_text;
   bool create = false;
-  if (mode == dos_mode::append_text && st == dos_err_file_not_found) {
+  if (append && st == dos_err_file_not_found) {
     if (!r.creatable) return dos_err_path_not_found;
     create = true;
   } else if (st != 0) {
@@ -210,16 +272,17 @@ std::uint16_t dos_open(std::string_view name, dos_mode mode, dos_file& f) {
   int slot = 0;
   while (slot < max_files && slots[slot].used) ++slot;
   if (slot == max_files) return dos_err_too_many_open;
-  int flags = mode == dos_mode::append_text ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY;
-  int fd = ::open(r.c_path(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  bool created = false;
+  int fd = append ? open_for_append(r.c_path(), create, created) : open_without_waiting(r.c_path(), O_RDONLY);
   if (fd < 0) return error_of_errno(errno);
+  if (create) hostfs::forget_listings();
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+      (append && !created && !prepare_append(fd, info))) {
     ::close(fd);
     return dos_err_access_denied;
   }
-  if (create) hostfs::forget_listings();
-  slots[slot] = file_slot{true, false, false, mode, fd, 0, 0, false};
+  slots[slot] = file_slot{true, false, false, mode, fd, 0, 0, false, false};
   f.slot = slot;
   return 0;
 }
@@ -441,7 +504,11 @@ std::uint16_t dos_seek(dos_file f, std::uint32_t offset) {
   file_slot* s = slot_of(f);
   if (s == nullptr) return dos_err_invalid_handle;
   if (offset >= 0x80000000u) return dos_err_seek;
-  if (lseek(s->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return dos_err_seek;
+  if (lseek(s->fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    // A pipe or a terminal cannot seek, but before anything is read from it
+    // it stands at offset 0.
+    return errno == ESPIPE && offset == 0 && !s->began ? 0 : dos_err_seek;
+  }
   s->pos = s->end = 0;
   s->eof = false;
   s->sought = true;

@@ -70,6 +70,14 @@ TEST_F(Files, NamesResolveOnEveryDriveInAnyCase) {
       {"DEEP\\*.TXT", "<2>"},
       {"DEEP", "<5>"},  // a directory cannot be opened
       {"", "<5>"},
+      // A trailing separator names a directory: never the file before it.
+      {"DEEP\\NOTES.TXT\\", "<3>"},
+      {"deep/notes.txt/", "<3>"},
+      {"C:\\TOP.TXT\\", "<3>"},
+      {"DEEP\\NOSUCH\\", "<3>"},
+      {"DEEP\\*.TXT\\", "<3>"},
+      {"DEEP\\", "<5>"},
+      {"C:\\", "<5>"},
   };
   for (const row& r : rows) EXPECT_EQ(contents(r.dos), r.expect) << r.dos;
 }
@@ -266,12 +274,56 @@ TEST_F(Files, AppendingWritesCrLfAndCreatesTheFile) {
   EXPECT_EQ(dos_open("a*b.txt", dos_mode::append_text, f), 3);
   EXPECT_EQ(dos_open("", dos_mode::append_text, f), 5);
   EXPECT_EQ(dos_open("NOSUCH\\x.txt", dos_mode::append_text, f), 3);
+  EXPECT_EQ(dos_open("new.txt\\", dos_mode::append_text, f), 3);  // a directory's name: nothing created
+  EXPECT_EQ(dos_open("log.txt/", dos_mode::append_text, f), 3);
+  EXPECT_EQ(read_host("d/log.txt"), "first\r\na,b\r\n\r\n");
   EXPECT_EQ(dos_write_text(f, "x"), 6);  // not open
   dos_file r;
   ASSERT_EQ(dos_open("log.txt", dos_mode::read_text, r), 0);
   EXPECT_EQ(dos_write_text(r, "x"), 6);  // not for writing
   dos_close(r);
   EXPECT_FALSE(r.is_open());
+}
+
+// Appending in text mode as DOS's library does it: a Ctrl-Z that ends the
+// file goes first (one; others stay), and a file that shows the read-only
+// attribute is refused even to the superuser.
+TEST_F(Files, AppendingRemovesAFinalCtrlZAndRefusesReadOnlyFiles) {
+  dir("d");
+  mount('D', "d");
+  go("d");
+  struct row {
+    const char* before;
+    mode_t mode;
+    std::uint16_t status;
+    const char* after;
+  };
+  const row rows[] = {
+      {"one\r\n\x1A", 0644, 0, "one\r\nx\r\n"},
+      {"\x1A", 0644, 0, "x\r\n"},
+      {"one\r\n\x1A\x1A", 0644, 0, "one\r\n\x1Ax\r\n"},
+      {"a\x1A" "b", 0644, 0, "a\x1A" "bx\r\n"},  // only at the very end
+      {"", 0644, 0, "x\r\n"},
+      {"one\r\n\x1A", 0444, 5, "one\r\n\x1A"},
+      {"one\r\n", 0555, 5, "one\r\n"},
+      {"one\r\n", 0466, 5, "one\r\n"},  // the owner's write bit is the attribute
+  };
+  int i = 0;
+  for (const row& r : rows) {
+    const std::string name = "f" + std::to_string(i++) + ".txt";
+    file("d/" + name, r.before);
+    ASSERT_EQ(chmod(host("d/" + name).c_str(), r.mode), 0);
+    apply();
+    dos_file f;
+    const std::uint16_t st = dos_open(name, dos_mode::append_text, f);
+    EXPECT_EQ(st, r.status) << name;
+    if (st == 0) {
+      EXPECT_EQ(dos_write_text(f, "x\n"), 0);
+      EXPECT_EQ(dos_close(f), 0);
+    }
+    ASSERT_EQ(chmod(host("d/" + name).c_str(), 0644), 0);
+    EXPECT_EQ(read_host("d/" + name), r.after) << name;
+  }
 }
 
 TEST_F(Files, StatusAttributesAndTheDirectoryProbe) {

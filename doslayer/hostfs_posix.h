@@ -98,7 +98,8 @@ struct resolved {
 // Returns 0 (found; `path` exists), 2 (all but the last component found;
 // `path` is where it would be), 3 (a directory on the way is missing) or 15
 // (no such drive). An empty name is the drive's current directory. A name
-// relative to a current directory that the host cannot name gives 3.
+// relative to a current directory that the host cannot name gives 3, and so
+// does a name ending in '\' or '/' that leads to anything but a directory.
 std::uint16_t resolve(std::string_view dos_name, resolved& out);
 
 // ---- host facts (files_posix.cpp) ----
@@ -111,6 +112,8 @@ struct entry_facts {
 };
 // `hidden`: the host name begins with '.'.
 entry_facts facts_of(const struct stat& st, bool hidden);
+// The read-only attribute: the owner may not write it.
+bool read_only(const struct stat& st);
 // Seconds since 1970 (UTC) as a local DOS date and time.
 dos_datetime local_datetime(std::int64_t seconds);
 // The host name of the last component of a host path.

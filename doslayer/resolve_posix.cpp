@@ -7,6 +7,10 @@
 // only on a miss is the directory listed, and the component matched against
 // the DOS names there (short names included), then against the host names
 // without regard to case.
+//
+// A name that ends in '\' or '/' names a directory: what it leads to must be
+// one, or the name is not found (path not found, nothing to create), so no
+// file function ever opens, appends to or creates a file through it.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -61,6 +65,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     name.remove_prefix(2);
   }
   out.drive = drive;
+  const bool names_directory = !name.empty() && is_separator(name.back());
   out.path.assign(drive_root(drive));
   out.root_len = out.path.size();
 
@@ -106,7 +111,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     out.path.append(comp);
     if (out.path.overflowed()) return dos_err_path_not_found;
     if (pieces[i].host) continue;
-    if (has_wildcard(comp)) return last ? dos_err_file_not_found : dos_err_path_not_found;
+    if (has_wildcard(comp)) return last && !names_directory ? dos_err_file_not_found : dos_err_path_not_found;
 
     struct stat st;
     if (stat(out.path.c_str(), &st) == 0) {
@@ -127,7 +132,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     out.path.push_back('/');
     if (e == nullptr) {
       out.path.append(comp);
-      if (!last) return dos_err_path_not_found;
+      if (!last || names_directory) return dos_err_path_not_found;
       out.creatable = creatable_name(comp);
       return dos_err_file_not_found;
     }
@@ -137,6 +142,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
   }
   // A current directory that has gone away is no directory either.
   if (n > 0 && pieces[n - 1].host && !is_directory(out.path.c_str())) return dos_err_path_not_found;
+  if (names_directory && !is_directory(out.c_path())) return dos_err_path_not_found;
   return 0;
 }
 
