@@ -201,13 +201,13 @@ bool find_entry(std::string_view name, hostfs::entry_facts& facts) {
 // Opens a host path without waiting for the other end of a FIFO (or for a
 // device to become ready): a FIFO without a writer opens for reading and then
 // reads as empty, one without a reader does not open for writing (ENXIO).
-// Once open, reads and writes wait as usual, so a pipe that has a writer gives
-// all its data. -1 with errno on failure.
-int open_without_waiting(const char* path, int flags) {
+// Anything but a regular file (which never waits) is then made to wait as
+// usual, so a pipe that has a writer gives all its data. The descriptor and
+// what fstat says of it, or -1 with errno.
+int open_without_waiting(const char* path, int flags, struct stat& info) {
   int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return -1;
-  const int now = fcntl(fd, F_GETFL);
-  if (now < 0 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
+  if (fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, flags) != 0)) {
     const int e = errno;
     ::close(fd);
     errno = e;
@@ -216,39 +216,45 @@ int open_without_waiting(const char* path, int flags) {
   return fd;
 }
 
+// How a file was opened for appending.
+struct append_open {
+  bool created = false;   // made by this open
+  bool readable = false;  // its last byte can be read
+};
+
 // Opens for appending ("at"). A name to be created is created exclusively,
-// so that `created` tells a new file from one that was there. An existing
-// regular file is opened for reading too, to see its last byte; a file this
-// user may write but not read is opened for writing only.
-int open_for_append(const char* path, bool create, bool& created) {
-  created = false;
+// so that a new file is told from one that was there. An existing regular
+// file is opened for reading too, to see its last byte (a FIFO is not: it
+// would count as its own reader); one this user may write but not read is
+// opened for writing only.
+int open_for_append(const char* path, bool create, struct stat& info, append_open& how) {
   constexpr int append_flags = O_APPEND | O_CREAT;
   if (create) {
-    int fd = open_without_waiting(path, O_WRONLY | append_flags | O_EXCL);
+    int fd = open_without_waiting(path, O_WRONLY | append_flags | O_EXCL, info);
     if (fd >= 0 || errno != EEXIST) {
-      created = fd >= 0;
+      how.created = fd >= 0;
       return fd;
     }
   }
-  // Only a regular file is opened for reading as well: a FIFO opened so
-  // would count as its own reader.
   struct stat st;
   if (stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
-    int fd = open_without_waiting(path, O_RDWR | append_flags);
+    int fd = open_without_waiting(path, O_RDWR | append_flags, info);
+    how.readable = fd >= 0;
     if (fd >= 0 || errno != EACCES) return fd;
   }
-  return open_without_waiting(path, O_WRONLY | append_flags);
+  return open_without_waiting(path, O_WRONLY | append_flags, info);
 }
 
 // What DOS does before it appends to a file that was there: a file whose
 // attribute shows read-only is refused, whoever runs the program, and in
 // text mode a Ctrl-Z that ends the file is removed, so the lines appended
 // are not hidden behind it. False to refuse the file.
-bool prepare_append(int fd, const struct stat& info) {
+bool prepare_append(int fd, const struct stat& info, const append_open& how) {
+  if (how.created) return true;
   if (hostfs::read_only(info)) return false;
-  const int access = fcntl(fd, F_GETFL) & O_ACCMODE;
-  if (access == O_RDWR && !S_ISREG(info.st_mode)) return false;  // replaced by a FIFO meanwhile
-  if (access != O_RDWR || info.st_size <= 0) return true;
+  if (!how.readable) return true;
+  if (!S_ISREG(info.st_mode)) return false;  // no longer the regular file it was a moment ago
+  if (info.st_size <= 0) return true;
   const off_t last = info.st_size - 1;
   unsigned char c = 0;
   if (pread(fd, &c, 1, last) != 1 || c != 0x1A) return true;
@@ -272,13 +278,12 @@ std::uint16_t dos_open(std::string_view name, dos_mode mode, dos_file& f) {
   int slot = 0;
   while (slot < max_files && slots[slot].used) ++slot;
   if (slot == max_files) return dos_err_too_many_open;
-  bool created = false;
-  int fd = append ? open_for_append(r.c_path(), create, created) : open_without_waiting(r.c_path(), O_RDONLY);
+  struct stat info;
+  append_open how;
+  int fd = append ? open_for_append(r.c_path(), create, info, how) : open_without_waiting(r.c_path(), O_RDONLY, info);
   if (fd < 0) return error_of_errno(errno);
   if (create) hostfs::forget_listings();
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
-      (append && !created && !prepare_append(fd, info))) {
+  if (S_ISDIR(info.st_mode) || (append && !prepare_append(fd, info, how))) {
     ::close(fd);
     return dos_err_access_denied;
   }
