@@ -91,10 +91,24 @@ std::uint16_t dos_get_attributes(std::string_view dos_name, std::uint8_t& attrib
 // they were. Else 3 (or 15 for a missing drive).
 std::uint16_t dos_probe_directory(std::string_view dos_name);
 
-// A host path, for what must be handed to the host (exec).
+// A host path, for what must be handed to the host (exec) or comes from it
+// (a file named by a setting, the program's own files).
 using host_path_text = bounded_text<4095>;
 // Resolves a DOS name for `exec`: 0 and the host path when it names an
 // existing file that is not a directory, else a DOS error.
 std::uint16_t dos_resolve_exec(std::string_view dos_name, host_path_text& path);
+
+// Opens a file by its host path, without the DOS name resolution, as
+// dos_open opens a DOS name (same modes, statuses and refusal of a
+// directory).
+std::uint16_t dos_open_host(std::string_view host_path, dos_mode mode, dos_file& f);
+// The program's own executable as the host names it (symbolic links
+// resolved). 0, or 2 when the host cannot tell.
+std::uint16_t dos_program_file(host_path_text& path);
+// A data file installed with the program: `../share/morvik/NAME` from the
+// directory of the program's own executable (bin/morvik and
+// share/morvik/NAME under one prefix; the build tree is laid out the same
+// way). 0, or 2 when the host cannot name the program or the path is too long.
+std::uint16_t dos_program_data(std::string_view name, host_path_text& path);
 
 }  // namespace morvik

@@ -261,6 +261,27 @@ bool prepare_append(int fd, const struct stat& info, const append_open& how) {
   return ftruncate(fd, last) == 0;
 }
 
+// Opens the host file `path` into a free slot. `create`: the file may be made
+// (the cached listings are then forgotten).
+std::uint16_t open_slot(const char* path, dos_mode mode, bool create, dos_file& f) {
+  int slot = 0;
+  while (slot < max_files && slots[slot].used) ++slot;
+  if (slot == max_files) return dos_err_too_many_open;
+  const bool append = mode == dos_mode::append_text;
+  struct stat info;
+  append_open how;
+  int fd = append ? open_for_append(path, create, info, how) : open_without_waiting(path, O_RDONLY, info);
+  if (fd < 0) return error_of_errno(errno);
+  if (create) hostfs::forget_listings();
+  if (S_ISDIR(info.st_mode) || (append && !prepare_append(fd, info, how))) {
+    ::close(fd);
+    return dos_err_access_denied;
+  }
+  slots[slot] = file_slot{true, false, false, mode, fd, 0, 0, false, false};
+  f.slot = slot;
+  return 0;
+}
+
 }  // namespace
 
 std::uint16_t dos_open(std::string_view name, dos_mode mode, dos_file& f) {
@@ -275,21 +296,15 @@ std::uint16_t dos_open(std::string_view name, dos_mode mode, dos_file& f) {
   } else if (st != 0) {
     return st;
   }
-  int slot = 0;
-  while (slot < max_files && slots[slot].used) ++slot;
-  if (slot == max_files) return dos_err_too_many_open;
-  struct stat info;
-  append_open how;
-  int fd = append ? open_for_append(r.c_path(), create, info, how) : open_without_waiting(r.c_path(), O_RDONLY, info);
-  if (fd < 0) return error_of_errno(errno);
-  if (create) hostfs::forget_listings();
-  if (S_ISDIR(info.st_mode) || (append && !prepare_append(fd, info, how))) {
-    ::close(fd);
-    return dos_err_access_denied;
-  }
-  slots[slot] = file_slot{true, false, false, mode, fd, 0, 0, false, false};
-  f.slot = slot;
-  return 0;
+  return open_slot(r.c_path(), mode, create, f);
+}
+
+std::uint16_t dos_open_host(std::string_view host_path, dos_mode mode, dos_file& f) {
+  f.slot = -1;
+  host_path_text path(host_path);
+  if (path.overflowed()) return dos_err_path_not_found;  // longer than the host takes
+  if (path.empty()) return dos_err_file_not_found;
+  return open_slot(path.c_str(), mode, mode == dos_mode::append_text, f);
 }
 
 std::uint16_t dos_close(dos_file& f) {

@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "doslayer/console.h"
+#include "doslayer/dosname.h"
+#include "doslayer/files.h"
 #include "doslayer/master.h"
 #include "doslayer/process.h"
 
@@ -36,5 +38,24 @@ void dos_exit(int code) {
 }
 
 std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::uint16_t dos_program_file(host_path_text& path) {
+  path.clear();
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof self) return dos_err_file_not_found;
+  path.assign(std::string_view(self, static_cast<std::size_t>(n)));
+  return path.overflowed() ? dos_err_file_not_found : 0;
+}
+
+std::uint16_t dos_program_data(std::string_view name, host_path_text& path) {
+  if (dos_program_file(path) != 0) return dos_err_file_not_found;
+  std::size_t slash = path.view().rfind('/');
+  if (slash == std::string_view::npos) return dos_err_file_not_found;
+  path.truncate(slash + 1);  // the program's directory, with its slash
+  path.append("../share/morvik/");
+  path.append(name);
+  return path.overflowed() ? dos_err_file_not_found : 0;
+}
 
 }  // namespace morvik

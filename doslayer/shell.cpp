@@ -1,9 +1,8 @@
 // Portable part of the shell integration: the function text and the quoting.
 #include "doslayer/shell.h"
 
-#include <unistd.h>
-
 #include "doslayer/console.h"
+#include "doslayer/files.h"
 
 namespace morvik {
 
@@ -156,9 +155,8 @@ int shell_init_script(std::string_view shell, const char* argv0) {
   bool by_path = false;
   for (const char* p = argv0; *p != '\0'; ++p) by_path = by_path || *p == '/';
   if (by_path) {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string_view path = n > 0 ? std::string_view(self, static_cast<std::size_t>(n)) : std::string_view(argv0);
+    host_path_text self;
+    std::string_view path = dos_program_file(self) == 0 ? self.view() : std::string_view(argv0);
     bool ok = fish ? append_fish_quoted(program, path) : append_posix_quoted(program, path);
     if (!ok) {
       con_write(con_stream::err, "morvik: the program's path is too long for --init\n");
