@@ -41,10 +41,12 @@ constexpr std::string_view usage_text =
     "  MORVIK_DOSVER=M.N      DOS version reported by ver()\n"
     "  MORVIK_LPTn, MORVIK_COMn   printer and serial port devices\n"
     "  MORVIK_SOUND=speaker|wav:FILE|none   where sound() plays\n"
+    "  MORVIK_DOC=FILE        the help text when the current directory has no MORVIK.DOC\n"
     "  BBS=DIR                directory of the user lists for lookup()\n"
     "\n"
     "Help on the functions: morvik 'help()' and morvik 'help(NAME)', which read\n"
-    "MORVIK.DOC in the current directory (installed under share/doc/morvik).\n"
+    "MORVIK.DOC in the current directory, else MORVIK_DOC, else the installed\n"
+    "share/morvik/MORVIK.DOC, and write on the standard error stream.\n"
     "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";
 
 int host_option(int argc, char** argv) {

@@ -2,6 +2,7 @@
 #include "core/scan.h"
 #include "doslayer/console.h"
 #include "doslayer/files.h"
+#include "doslayer/process.h"
 #include "system/system.h"
 
 namespace morvik {
@@ -86,6 +87,21 @@ bool show_topic(std::string_view wanted) {
   return true;
 }
 
+// Opens the help file: MORVIK.DOC in the current directory (a DOS name, so
+// in any case), else the file that MORVIK_DOC names (a host path), else the
+// copy installed as the program's data. `looked_for` is the last name tried.
+std::uint16_t open_help_file(std::string_view& looked_for) {
+  looked_for = help_file_name;
+  if (dos_open(help_file_name, dos_mode::read_text, help_file) == 0) return 0;
+  if (const char* named = dos_getenv("MORVIK_DOC"); named != nullptr && *named != '\0') {
+    looked_for = named;
+    return dos_open_host(named, dos_mode::read_text, help_file);
+  }
+  host_path_text installed;
+  std::uint16_t st = dos_program_data(help_file_name, installed);
+  return st != 0 ? st : dos_open_host(installed.view(), dos_mode::read_text, help_file);
+}
+
 }  // namespace
 
 status fn_info(text&) {
@@ -98,8 +114,9 @@ status fn_info(text&) {
 
 status fn_help(text& args) {
   result_buf.clear();
-  if (dos_open(help_file_name, dos_mode::read_text, help_file) != 0) {
-    report(help_file_name, " not found\n");
+  std::string_view looked_for;
+  if (open_help_file(looked_for) != 0) {
+    report(looked_for, " not found\n");
     return failed;
   }
   bool found = true;

@@ -12,6 +12,7 @@
 #include "core/function_table.h"
 #include "core/test_support.h"
 #include "doslayer/drives.h"
+#include "doslayer/process.h"
 #include "system/system.h"
 
 namespace morvik {
@@ -21,6 +22,8 @@ using testing::evaluate;
 namespace fs = std::filesystem;
 
 // Every test runs in a directory of its own, which is the current one.
+// MORVIK_DOC names a file that is not there, so that no copy installed
+// beside the test program takes the place of the current directory's.
 class Help : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,11 +31,23 @@ class Help : public ::testing::Test {
     std::random_device rd;
     do dir_ = fs::temp_directory_path() / ("morvik_help_" + std::to_string(rd()));
     while (!fs::create_directory(dir_));
+    missing_ = (dir_ / "missing.doc").string();
+    start_with({"MORVIK_DOC=" + missing_});
     change_directory(dir_);
   }
   void TearDown() override {
+    dos_startup(nullptr);
     change_directory(old_);
     fs::remove_all(dir_);
+  }
+  // The start-up environment of the program, as a new run would have it.
+  void start_with(std::vector<std::string> env) {
+    env_ = std::move(env);
+    env_ptrs_.clear();
+    for (std::string& e : env_) env_ptrs_.push_back(e.data());
+    env_ptrs_.push_back(nullptr);
+    dos_startup(env_ptrs_.data());
+    dos_drives_reset();
   }
   // The DOS layer takes its current directory from the host's.
   static void change_directory(const fs::path& to) {
@@ -42,6 +57,9 @@ class Help : public ::testing::Test {
   static void doc(const std::string& contents) { std::ofstream("MORVIK.DOC", std::ios::binary) << contents; }
 
   fs::path old_, dir_;
+  std::string missing_;
+  std::vector<std::string> env_;
+  std::vector<char*> env_ptrs_;
 };
 
 std::string topic_name(int i) {
@@ -153,19 +171,49 @@ TEST_F(Help, ALongLineComesInPieces) {
 }
 
 TEST_F(Help, NeedsTheFileInTheCurrentDirectory) {
+  const std::string not_found = missing_ + " not found\n";
   testing::outcome o = evaluate("help()");
   EXPECT_EQ(o.status, -1);
-  EXPECT_EQ(o.err, "MORVIK.DOC not found\n");
-  EXPECT_EQ(evaluate("help(add)").err, "MORVIK.DOC not found\n");
+  EXPECT_EQ(o.err, not_found);
+  EXPECT_EQ(evaluate("help(add)").err, not_found);
   fs::create_directory("sub");
   doc(entries(1));
   change_directory("sub");
-  EXPECT_EQ(evaluate("help()").err, "MORVIK.DOC not found\n");
+  EXPECT_EQ(evaluate("help()").err, not_found);
   change_directory("..");
   EXPECT_EQ(evaluate("help()").status, 0);
   // A DOS name: the host file may be written in any case.
   fs::rename("MORVIK.DOC", "morvik.doc");
   EXPECT_EQ(evaluate("help(topa)").err, "\ntopa(x)\n    about topa\n");
+}
+
+// Without MORVIK.DOC in the current directory, MORVIK_DOC names the file by
+// its host path: outside every drive, relative to the host's current
+// directory, and never a directory.
+TEST_F(Help, TakesTheFileThatMorvikDocNamesWhenTheCurrentDirectoryHasNone) {
+  fs::create_directories("c/work");
+  fs::create_directory("docs");
+  std::ofstream("docs/two.doc", std::ios::binary) << entries(2);
+  std::ofstream("c/work/morvik.doc", std::ios::binary) << entries(1);
+  const std::string drive = "MORVIK_DRIVE_C=" + (dir_ / "c").string();
+  struct where {
+    const char* cwd;      // below the test's directory
+    std::string setting;  // MORVIK_DOC
+    std::string err;      // what help() writes
+  };
+  const where cases[] = {
+      {"c", (dir_ / "docs/two.doc").string(), heading + row(1, 2)},  // not on drive C
+      {"c", "../docs/two.doc", heading + row(1, 2)},
+      {"c/work", (dir_ / "docs/two.doc").string(), heading + row(1, 1)},  // the current directory's comes first
+      {"c", (dir_ / "docs").string(), (dir_ / "docs").string() + " not found\n"},
+  };
+  for (const where& w : cases) {
+    start_with({drive, "MORVIK_DOC=" + w.setting});
+    change_directory(dir_ / w.cwd);
+    testing::outcome o = evaluate("help()");
+    EXPECT_EQ(o.err, w.err) << w.cwd << " " << w.setting;
+    EXPECT_EQ(o.status, w.err.rfind(heading, 0) == 0 ? 0 : -1) << w.cwd << " " << w.setting;
+  }
 }
 
 TEST(Info, ShowsTheBannerAndGivesTheVersion) {

@@ -6,9 +6,11 @@ SRC=$(cd "$(dirname "$0")/.." && pwd)
 cd "$TMP"
 new_block 1024
 
-run 'help()'; expect "no MORVIK.DOC" "$err" "MORVIK.DOC not found"; expect "no MORVIK.DOC rc" "$rc" 255
+# MORVIK_DOC names a missing file: nothing but the current directory's MORVIK.DOC can be found.
+missing=$TMP/missing.doc
+MORVIK_DOC=$missing run 'help()'; expect "no MORVIK.DOC" "$err" "$missing not found"; expect "no MORVIK.DOC rc" "$rc" 255
 mkdir sub && cp "$SRC/MORVIK.DOC" .
-(cd sub && run 'help()' && expect "not in the parent" "$err" "MORVIK.DOC not found")
+(cd sub && MORVIK_DOC=$missing run 'help()' && expect "not in the parent" "$err" "$missing not found")
 
 run 'H=help()x'
 expect "help rc" "$rc" 0
@@ -27,11 +29,43 @@ run 'V=info(whatever)'
 expect "banner" "$err" $'\nMORVIK - Batch file enhancer V2.5'
 expect "version" "$(block_entries | grep ^V=)" "V=V2.5"
 
-# The documentation is installed beside the program.
-build=$(dirname "$MORVIK")
+# Where help finds MORVIK.DOC: the current directory first, then the file
+# MORVIK_DOC names, then ../share/morvik/MORVIK.DOC from the program's own
+# directory, which a build tree has as an install does.
+mkdir elsewhere mine
+printf 'mine(x)\n  m\n' >mine/MORVIK.DOC
+printf 'named(x)\n  n\n' >named.doc
+# look DIR SETTING EXPECTED: help() run in DIR with MORVIK_DOC=SETTING ("-"
+# for unset) lists EXPECTED as its first topic.
+look() {
+  (
+    cd "$1" && if [ "$2" = - ]; then unset MORVIK_DOC; else export MORVIK_DOC=$2; fi
+    run 'help()' && printf '%s\n' "$err" >"$TMP/listing"
+  )
+  expect "help() in $1 with MORVIK_DOC=$2" "$(awk 'NR == 4 { print $1 }' "$TMP/listing")" "$3"
+}
+look elsewhere - abs
+look elsewhere "" abs                 # empty counts as unset
+look elsewhere "$TMP/named.doc" named
+look elsewhere ../named.doc named     # a host path, relative to the current directory
+look mine "$TMP/named.doc" mine       # the current directory's comes first
+(cd elsewhere && MORVIK_DOC=$missing run 'help(add)' && expect "the setting is not passed over" "$err" "$missing not found")
+
+# The documentation is installed as the program's data, and the installed
+# program reads it wherever it is run from, however it is started.
+build=$(dirname "$(dirname "$MORVIK")")
 if [ -f "$build/cmake_install.cmake" ]; then
   cmake --install "$build" --prefix "$TMP/prefix" >/dev/null
-  expect "installed MORVIK.DOC" "$(cmp "$TMP/prefix/share/doc/morvik/MORVIK.DOC" "$SRC/MORVIK.DOC" && echo same)" same
+  expect "installed MORVIK.DOC" "$(cmp "$TMP/prefix/share/morvik/MORVIK.DOC" "$SRC/MORVIK.DOC" && echo same)" same
   expect "installed manual page" "$(cmp "$TMP/prefix/share/man/man1/morvik.1" "$SRC/morvik.1" && echo same)" same
+  rm "$TMP/prefix/share/morvik/MORVIK.DOC"  # a copy that tells itself from the build tree's
+  printf 'installed(x)\n  i\n' >"$TMP/prefix/share/morvik/MORVIK.DOC"
+  mkdir links && ln -s "$TMP/prefix/bin/morvik" links/morvik
+  for how in "$TMP/prefix/bin/morvik" "$TMP/links/morvik" morvik; do
+    got=$(cd elsewhere && unset MORVIK_DOC && PATH=$TMP/prefix/bin:$PATH "$how" 'help()' 2>&1 | awk 'NR == 4 { print $1 }')
+    expect "installed help() started as $how" "$got" installed
+  done
+  got=$(cd elsewhere && MORVIK_DOC=$TMP/named.doc "$TMP/prefix/bin/morvik" 'help()' 2>&1 | awk 'NR == 4 { print $1 }')
+  expect "installed help() with MORVIK_DOC" "$got" named
 fi
 finish
