@@ -57,7 +57,24 @@ build=$(dirname "$(dirname "$MORVIK")")
 if [ -f "$build/cmake_install.cmake" ]; then
   cmake --install "$build" --prefix "$TMP/prefix" >/dev/null
   expect "installed MORVIK.DOC" "$(cmp "$TMP/prefix/share/morvik/MORVIK.DOC" "$SRC/MORVIK.DOC" && echo same)" same
-  expect "installed manual page" "$(cmp "$TMP/prefix/share/man/man1/morvik.1" "$SRC/morvik.1" && echo same)" same
+  expect "installed manual page" "$(gzip -dc "$TMP/prefix/share/man/man1/morvik.1.gz" | cmp - "$SRC/morvik.1" && echo same)" same
+  # Compressed with neither a name nor a time stamp (gzip -9n), as Debian wants.
+  for gz in share/man/man1/morvik.1.gz share/doc/morvik/changelog.gz; do
+    expect "$gz header" "$(od -An -tx1 -N8 "$TMP/prefix/$gz" | tr -d ' ')" 1f8b080000000000
+  done
+  # Only what users need (the lintian override comes with a static program only).
+  expect "installed files" "$(cd "$TMP/prefix" && find . -type f ! -path './share/lintian/*' | sort)" "./bin/morvik
+./share/bash-completion/completions/morvik
+./share/doc/morvik/README.md
+./share/doc/morvik/changelog.gz
+./share/doc/morvik/copyright
+./share/fish/vendor_completions.d/morvik.fish
+./share/man/man1/morvik.1.gz
+./share/morvik/MORVIK.DOC
+./share/zsh/vendor-completions/_morvik"
+  expect "copyright licence" "$(sed -n '1p;/^License:/p' "$TMP/prefix/share/doc/morvik/copyright")" \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+License: Expat"
   rm "$TMP/prefix/share/morvik/MORVIK.DOC"  # a copy that tells itself from the build tree's
   printf 'installed(x)\n  i\n' >"$TMP/prefix/share/morvik/MORVIK.DOC"
   mkdir links && ln -s "$TMP/prefix/bin/morvik" links/morvik
