@@ -9,7 +9,6 @@
 #include "system/system.h"
 #include "text/text.h"
 
-
 namespace morvik {
 
 text result_buf;
@@ -30,8 +29,7 @@ status fn_inert(text&) {
 #endif
 
 // Lookup order. Each folder's header declares its handlers; this is the one
-// place where they are registered. A line that is commented out names a
-// function that is not built yet.
+// place where they are registered.
 const function_entry function_table[] = {
     {"abs", fn_abs},
     {"add", fn_add},

@@ -247,20 +247,10 @@ std::string source_file(const char* name) {
 TEST(MorvikDoc, DescribesEveryFunctionAndNothingElse) {
   const std::vector<std::string> all(std::begin(all_functions), std::end(all_functions));
 
-  // The list is the function table's, built or not yet built: every line
-  // {"name", fn_name} or {"name", EFFECT(fn_name)}, commented out or not.
-  std::string table = source_file("core/function_table.cpp");
+  // The table holds each of them once, in lookup order.
   std::vector<std::string> listed;
-  for (std::size_t at = table.find("{\""); at != std::string::npos; at = table.find("{\"", at + 1)) {
-    std::size_t end = table.find('"', at + 2);
-    std::string name = table.substr(at + 2, end - at - 2);
-    std::string plain = "\", fn_" + name + "}", effect = "\", EFFECT(fn_" + name + ")}";
-    EXPECT_TRUE(table.compare(end, plain.size(), plain) == 0 || table.compare(end, effect.size(), effect) == 0) << name;
-    listed.push_back(name);
-  }
+  for (std::size_t i = 0; i < function_count; ++i) listed.emplace_back(function_table[i].name);
   EXPECT_EQ(listed, all);
-  for (std::size_t i = 0; i < function_count; ++i)
-    EXPECT_NE(std::find(all.begin(), all.end(), function_table[i].name), all.end()) << function_table[i].name;
 
   // The topics of MORVIK.DOC, by the rule help reads them with: one to
   // eleven lower-case letters at the start of a line, then "(".
