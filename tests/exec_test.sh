@@ -3,7 +3,7 @@
 MORVIK=$1
 . "$(dirname "$0")/lib.sh"
 cd "$TMP"
-mkdir -p bin sub
+mkdir -p bin sub bin/folder bin/true
 cat > bin/args <<'SH'
 #!/bin/sh
 echo "$#:$1:$2:$3"
@@ -37,7 +37,12 @@ exec(nosuch)|exec(nosuch): bad command or filename
 exec(D:\SUB\NOSUCH)|exec(D:\SUB\NOSUCH): bad command or filename
 exec(text)|exec(text): can't execute
 exec(D:\BIN\TEXT)|exec(D:\BIN\TEXT): can't execute
+exec(folder)|exec(folder): bad command or filename
+exec(D:\BIN\FOLDER)|exec(D:\BIN\FOLDER): bad command or filename
+exec(D:\BIN\FOLDER\)|exec(D:\BIN\FOLDER\): bad command or filename
 CASES
+# A directory of the name in PATH is passed over: the search goes on.
+run 'R=exec(true)'; expect "a directory in PATH passed over" "$rc:$(value R)" "0:0"
 
 # Ctrl-C reaches the child, which dies of it by default; this program
 # ignores it while it waits and reports how the child ended.
