@@ -38,6 +38,10 @@ add_custom_target(morvik_documents ALL DEPENDS ${morvik_man_dir}/morvik.1.gz ${m
 
 install(FILES ${morvik_man_dir}/morvik.1.gz DESTINATION share/man/man1)
 install(FILES README.md ${morvik_doc_dir}/copyright ${morvik_doc_dir}/changelog.gz DESTINATION share/doc/morvik)
+# The guides for users beside it, where the README's links find them (the
+# documents about the code stay in the source).
+install(FILES docs/differences.md docs/drives-and-devices.md docs/functions.md docs/master-environment.md
+        docs/porting.md DESTINATION share/doc/morvik/docs)
 if(MORVIK_STATIC)
   install(FILES packaging/morvik.lintian-overrides DESTINATION share/lintian/overrides RENAME morvik)
 endif()

@@ -68,6 +68,11 @@ if [ -f "$build/cmake_install.cmake" ]; then
 ./share/doc/morvik/README.md
 ./share/doc/morvik/changelog.gz
 ./share/doc/morvik/copyright
+./share/doc/morvik/docs/differences.md
+./share/doc/morvik/docs/drives-and-devices.md
+./share/doc/morvik/docs/functions.md
+./share/doc/morvik/docs/master-environment.md
+./share/doc/morvik/docs/porting.md
 ./share/fish/vendor_completions.d/morvik.fish
 ./share/man/man1/morvik.1.gz
 ./share/morvik/MORVIK.DOC
