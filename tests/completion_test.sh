@@ -94,6 +94,55 @@ bash_case "\"X=echo(a b,w" "X=echo(a b,w" "$(words "X=echo(a b," wild word write
 bash_case "a second word" v "$(words "" ver)" morvik "'X=trans(A)'" v
 bash_case "a word with a backslash" 'add\(1,le' "$(words 'add\(1,' le left len les level)" morvik X = 'add\(1,le'
 
+# bash through readline itself: an interactive bash under zsh's zpty types
+# each line and Tab, then Ctrl-T, bound to write the edited line into a file.
+# Readline puts in what all candidates share, closes no quote, and adds a
+# blank only after a host option or a shell name.
+readline_lines=(
+  "morvik --in"
+  "morvik --init f"
+  "morvik 'X=su"
+  "morvik 'X=add(1,LE"
+  "morvik X=conc"
+  "morvik \"X=ECHO(a b,wor"
+  "morvik -"
+)
+readline_wanted=(
+  "morvik --init "
+  "morvik --init fish "
+  "morvik 'X=sub"
+  "morvik 'X=add(1,le"
+  "morvik X=concat"
+  "morvik \"X=ECHO(a b,word"
+  "morvik --"
+)
+if command -v zsh >/dev/null; then
+  cat >"$TMP/bashrc" <<EOF
+PS1=
+. "$share/bash-completion/completions/morvik"
+bind 'set bell-style none'
+bind -x '"\C-t": printf "%s\n" "\$READLINE_LINE" >>"$TMP/readline.out"; READLINE_LINE='
+EOF
+  zsh -f -c '
+    zmodload zsh/zpty || exit 2
+    rc=$1 out=$2; shift 2
+    zpty b bash --rcfile $rc --noprofile -i || exit 2
+    n=0
+    for line in "$@"; do
+      zpty -w -n b "$line"$'"'"'\t\x14'"'"'
+      (( n++ ))
+      for i in {1..400}; do
+        [[ -f $out ]] && (( $(wc -l <$out) >= n )) && break
+        sleep 0.05
+      done
+    done
+    zpty -d b
+  ' zsh "$TMP/bashrc" "$TMP/readline.out" "${readline_lines[@]}" </dev/null
+  for i in "${!readline_lines[@]}"; do
+    expect "bash readline: ${readline_lines[$i]}" "$(sed -n "$((i + 1))p" "$TMP/readline.out")" "${readline_wanted[$i]}"
+  done
+fi
+
 # zsh: an interactive zsh under zpty completes each line with Tab; its
 # compadd is wrapped to write the matches (with the prefix that compset took)
 # into a file, and a line "--end--" follows each completion.
