@@ -89,12 +89,37 @@ exec 3<>"$TMP/keys"
 start=$(date +%s%N)
 run 'A=char(Wait,,2)' < "$TMP/keys"
 end=$(date +%s%N)
-exec 3>&-
 expect 'time-out: status' "$rc" 0
 expect 'time-out: nothing stored' "$(stored A)" '<unset>'
 expect 'time-out: the countdown' "$err" "$(printf 'Wait 2\b1\b ')"
 ms=$(( (end - start) / 1000000 ))
 [ "$ms" -ge 900 ] && [ "$ms" -le 2600 ] || fail "time-out took $ms ms"
+# The time-out counts the clock's whole seconds: char(,,2) started late in a
+# second gives up a little after the next but one begins (about 1.2 s), one
+# started early in a second near its end (about 1.9 s); never beyond 2 s.
+# at_fraction LOW HIGH: waits until the current second is LOW..HIGH
+# hundredths old.
+at_fraction() {
+  local f
+  while :; do
+    f=$(date +%N); f=$((10#${f:0:2}))
+    [ "$f" -ge "$1" ] && [ "$f" -le "$2" ] && return
+    sleep 0.01
+  done
+}
+while read -r low high least most; do
+  at_fraction "$low" "$high"
+  start=$(date +%s%N)
+  run 'A=char(,,2)' < "$TMP/keys"
+  end=$(date +%s%N)
+  ms=$(( (end - start) / 1000000 ))
+  [ "$ms" -ge "$least" ] && [ "$ms" -le "$most" ] ||
+    fail "char(,,2) started at .$low of a second took $ms ms, not $least to $most"
+done <<'STARTS'
+80 85 1000 1700
+5 10 1500 2300
+STARTS
+exec 3>&-
 
 # --- string from a pipe: DOS line editing over the bytes ---
 # A Tab is kept and shown as blanks to the next multiple of 8 columns (the
