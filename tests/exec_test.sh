@@ -81,6 +81,15 @@ run 'S=used() total() free()'
 read -r used total free <<<"$(value S)"
 expect "used = total - free" "$used" "$((total - free))"
 [ "$total" -gt 0 ] || fail "total is $total"
+# free is what a user other than root may fill, so the space reserved for
+# root counts as used: where the filesystem reserves some, free lies nearer
+# the blocks available to users than the blocks free.
+read -r unit blocks_free blocks_avail <<<"$(stat -f -c '%S %f %a' .)"
+if [ "$blocks_free" -ne "$blocks_avail" ]; then
+  to_avail=$((free - blocks_avail * unit)); to_avail=${to_avail#-}
+  to_free=$((free - blocks_free * unit)); to_free=${to_free#-}
+  [ "$to_avail" -lt "$to_free" ] || fail "free $free is no nearer the available blocks than the free ones"
+fi
 run 'S=free(d:\x)'; expect "free of a mounted drive" "$rc" 0
 run 'S=free(Q)'; expect "free of a missing drive" "$err" "free(Q): invalid arguments"
 run 'S=total(1)'; expect "total of no drive" "$rc" 255
