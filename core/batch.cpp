@@ -14,6 +14,7 @@ bool batch_active = false;
 text batch_line;
 text batch_name;
 text batch_expr;
+text batch_file;  // the argument text, which the lines' evaluations overwrite
 
 status abort_at(dos_file& script, std::uint16_t line) {
   dos_close(script);
@@ -32,6 +33,7 @@ status fn_batch(text& args) {
     batch_active = false;
     return fail_reason(args.view(), reason_cant_open);
   }
+  batch_file.assign(args.view());
   std::uint16_t line = 0;
   // Each read takes at most 131 characters, so a longer physical line comes
   // in pieces, and each piece is a line of its own.
@@ -46,7 +48,13 @@ status fn_batch(text& args) {
     }
     if (!batch_name.empty() && set_master_var(batch_name, result_buf.view()) != ok) return abort_at(script, line);
   }
-  dos_close(script);
+  // A read that failed ended the lines early: the script did not run whole.
+  if (dos_close(script) != 0) {
+    batch_active = false;
+    fail_reason(batch_file.view(), reason_cant_read);
+    report_number("batch file aborted at line ", static_cast<std::uint16_t>(line + 1), "\n");
+    return failed;
+  }
   batch_active = false;
   program_exit(0);
 }

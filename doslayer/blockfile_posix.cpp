@@ -32,13 +32,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "doslayer/console.h"
 #include "doslayer/io_posix.h"
-#include "doslayer/process.h"
+#include "doslayer/syscalls_posix.h"
 
 namespace morvik::blockfile {
 
@@ -100,17 +99,9 @@ std::uint64_t journal_sum(journal_header h, const char* data) {
   return fnv1a(data, h.length, fnv1a(&h, sizeof h));
 }
 
-// Fault points for the recovery tests: MORVIK_FAULT=after-journal ends the
-// process between the journal and the in-place write, mid-write halfway
-// through the in-place write, as a kill would.
-bool fault_injected(std::string_view point) {
-  const char* f = dos_getenv("MORVIK_FAULT");
-  return f != nullptr && point == f;
-}
-
 void unlock() {
   if (locked) {
-    ::flock(block_fd, LOCK_UN);
+    sys.flock(block_fd, LOCK_UN);
     locked = false;
   }
 }
@@ -160,16 +151,16 @@ bool resolved_path(char* real) {
   for (unsigned v = static_cast<unsigned>(block_fd); n == 0 || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
   while (n > 0) link[k++] = digits[--n];
   link[k] = '\0';
-  ssize_t got = ::readlink(link, real, PATH_MAX - 1);
+  ssize_t got = sys.readlink(link, real, PATH_MAX - 1);
   constexpr std::string_view gone = " (deleted)";  // what /proc adds to a file that has no name left
   if (got > 0 && real[0] == '/' && !std::string_view(real, static_cast<std::size_t>(got)).ends_with(gone)) {
     real[got] = '\0';
     return true;
   }
 #endif
-  if (::realpath(block_path, real) == nullptr) return false;
+  if (sys.realpath(block_path, real) == nullptr) return false;
   struct stat st;
-  if (::stat(real, &st) != 0) return false;
+  if (sys.stat(real, &st) != 0) return false;
   if (st.st_dev != block_stat.st_dev || st.st_ino != block_stat.st_ino) {
     errno = ESTALE;
     return false;
@@ -193,22 +184,22 @@ bool sync_dir() {
   std::size_t d = slash == journal_name ? 1 : static_cast<std::size_t>(slash - journal_name);
   std::memcpy(dir, journal_name, d);
   dir[d] = '\0';
-  int d_fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int d_fd = sys.open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (d_fd < 0) return false;
-  bool ok = ::fsync(d_fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
-  ::close(d_fd);
+  bool ok = sys.fsync(d_fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
+  sys.close(d_fd);
   return ok;
 }
 
 // Ends a named journal whose work is done, or that never reached the block.
 // Where it cannot be removed it is marked spent, so that it is never applied.
 bool drop_journal(int fd) {
-  bool ok = ::unlink(journal_name) == 0 && sync_dir();
+  bool ok = sys.unlink(journal_name) == 0 && sync_dir();
   if (!ok) {
     static const char spent[8] = {};
-    ok = posix_io::pwrite_all(fd, spent, sizeof spent, 0) && ::fsync(fd) == 0;
+    ok = posix_io::pwrite_all(fd, spent, sizeof spent, 0) && sys.fsync(fd) == 0;
   }
-  ::close(fd);
+  sys.close(fd);
   return ok;
 }
 
@@ -236,7 +227,7 @@ const char* apply(const journal_header& h) {
 int settle_shared() {
   struct stat st;
   journal_header h;
-  if (::fstat(shared_journal_fd, &st) != 0) return refuse("cannot be examined", errno);
+  if (sys.fstat(shared_journal_fd, &st) != 0) return refuse("cannot be examined", errno);
   if (!read_complete(shared_journal_fd, static_cast<std::uint64_t>(st.st_size), h)) return 0;
   if (apply(h) != nullptr) return refuse("has a journal that belongs to another block");
   if (!posix_io::pwrite_all(block_fd, journal_store + sizeof h, h.length, h.from)) return refuse("cannot be written", errno);
@@ -247,7 +238,7 @@ int settle_shared() {
 
 int settle_named() {
   if (!name_journal()) return refuse("cannot be found under its resolved name", errno);
-  int fd = ::open(journal_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = sys.open(journal_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
     if (errno == ENOENT) return 0;
     if (errno == ELOOP) return refuse_journal("is a symbolic link");
@@ -255,13 +246,13 @@ int settle_named() {
   }
   struct stat st;
   const char* bad = nullptr;
-  if (::fstat(fd, &st) != 0) bad = "cannot be examined";
+  if (sys.fstat(fd, &st) != 0) bad = "cannot be examined";
   else if (!S_ISREG(st.st_mode)) bad = "is not a regular file";
   else if (st.st_nlink != 1) bad = "has more than one link";
   else if (st.st_uid != block_stat.st_uid && st.st_uid != ::geteuid()) bad = "belongs to another user";
   else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) bad = "can be written by other users";
   if (bad != nullptr) {
-    ::close(fd);
+    sys.close(fd);
     return refuse_journal(bad);
   }
   journal_header h;
@@ -271,12 +262,12 @@ int settle_named() {
     return 0;
   }
   if (const char* why = apply(h); why != nullptr) {
-    ::close(fd);
+    sys.close(fd);
     return refuse_journal(why);
   }
-  if (!posix_io::pwrite_all(block_fd, journal_store + sizeof h, h.length, h.from) || ::fsync(block_fd) != 0) {
+  if (!posix_io::pwrite_all(block_fd, journal_store + sizeof h, h.length, h.from) || sys.fsync(block_fd) != 0) {
     int e = errno;
-    ::close(fd);
+    sys.close(fd);
     return refuse("cannot be written", e);
   }
   if (!drop_journal(fd)) return refuse_journal("was applied but cannot be removed", errno);
@@ -289,20 +280,11 @@ int settle_named() {
 int allocate(const char* data, std::uint32_t cap) {
   if (static_cast<std::uint64_t>(block_stat.st_blocks) * 512 >= cap) return 0;
 #ifdef __linux__
-  if (::fallocate(block_fd, 0, 0, cap) == 0) return 0;
+  if (sys.fallocate(block_fd, 0, 0, cap) == 0) return 0;
   if (errno != EOPNOTSUPP && errno != ENOSYS) return refuse("cannot be written", errno);
 #endif
   if (!posix_io::pwrite_all(block_fd, data, cap, 0)) return refuse("cannot be written", errno);
   return 0;
-}
-
-// Writes the edited bytes in place (halfway, then a kill, for the tests).
-bool write_in_place(const char* data, std::uint32_t length, std::uint32_t from) {
-  if (fault_injected("mid-write")) {
-    posix_io::pwrite_all(block_fd, data, length / 2, from);
-    ::_exit(137);
-  }
-  return posix_io::pwrite_all(block_fd, data, length, from);
 }
 
 std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint32_t length) {
@@ -322,8 +304,7 @@ std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint3
 int commit_shared(const env_block& blk, std::uint32_t from, std::uint32_t length) {
   std::uint32_t n = build_journal(blk, from, length);
   if (!posix_io::pwrite_all(shared_journal_fd, journal_store, n, 0)) return refuse("cannot write its journal", errno);
-  if (fault_injected("after-journal")) ::_exit(137);
-  if (!write_in_place(blk.data + from, length, from)) return refuse("cannot be written", errno);
+  if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from)) return refuse("cannot be written", errno);
   static const char spent[8] = {};
   posix_io::pwrite_all(shared_journal_fd, spent, sizeof spent, 0);
   unlock();
@@ -334,24 +315,23 @@ int commit_named(const env_block& blk, std::uint32_t from, std::uint32_t length)
   std::uint32_t n = build_journal(blk, from, length);
   if (!posix_io::pread_all(block_fd, undo_store, length, from)) return refuse("cannot be read", errno);
   // Exclusively: a name that exists now was not made by this edit.
-  int fd = ::open(journal_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, block_stat.st_mode & 0644);
+  int fd = sys.open(journal_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, block_stat.st_mode & 0644);
   if (fd < 0) {
     if (errno == EEXIST) return refuse_journal("appeared while the block was locked");
     return refuse_journal("cannot be created", errno);
   }
-  if (!posix_io::pwrite_all(fd, journal_store, n, 0) || ::fsync(fd) != 0 || !sync_dir()) {
+  if (!posix_io::pwrite_all(fd, journal_store, n, 0) || sys.fsync(fd) != 0 || !sync_dir()) {
     int e = errno;
-    ::unlink(journal_name);
-    ::close(fd);
+    sys.unlink(journal_name);
+    sys.close(fd);
     return refuse_journal("cannot be written", e);
   }
-  if (fault_injected("after-journal")) ::_exit(137);
-  if (!write_in_place(blk.data + from, length, from) || ::fsync(block_fd) != 0) {
+  if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from) || sys.fsync(block_fd) != 0) {
     int e = errno;
     // The old bytes back; only then is the journal void.
-    if (posix_io::pwrite_all(block_fd, undo_store, length, from) && ::fsync(block_fd) == 0 && drop_journal(fd))
+    if (posix_io::pwrite_all(block_fd, undo_store, length, from) && sys.fsync(block_fd) == 0 && drop_journal(fd))
       return refuse("cannot be written", e);
-    ::close(fd);
+    sys.close(fd);
     return refuse("cannot be written; the next access completes the change from its journal", e);
   }
   // A journal left behind here only holds what the block now holds, and the
@@ -381,9 +361,9 @@ bool parse_fd_and_inode(const char*& p, int& fd, std::uint64_t& ino) {
 // Whether `fd` is one of the anonymous files this program makes, with this inode.
 bool is_anonymous_file(int fd, std::uint64_t ino) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_ino) != ino) return false;
+  if (sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_ino) != ino) return false;
 #ifdef F_GET_SEALS
-  return ::fcntl(fd, F_GET_SEALS) >= 0;  // only anonymous memory files have seals
+  return sys.fcntl(fd, F_GET_SEALS, 0) >= 0;  // only anonymous memory files have seals
 #else
   return true;
 #endif
@@ -391,14 +371,23 @@ bool is_anonymous_file(int fd, std::uint64_t ino) {
 
 bool append_fd_and_inode(text_base& out, int fd) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
+  if (sys.fstat(fd, &st) != 0) return false;
   return append_unsigned(out, static_cast<std::uint64_t>(fd)) && out.push_back(':') &&
          append_unsigned(out, static_cast<std::uint64_t>(st.st_ino));
 }
 
 }  // namespace
 
-void use_path(const char* path) { block_path = path; }
+void use_path(const char* path) {
+  // A new name: whatever the previous one opened is done with.
+  if (block_fd >= 0 && !is_shared) sys.close(block_fd);
+  block_fd = -1;
+  locked = false;
+  is_shared = false;
+  shared_journal_fd = -1;
+  journal_named = false;
+  block_path = path;
+}
 
 bool use_shared(const char* setting) {
   // B:INODE,J:INODE, as child_setting writes it.
@@ -417,14 +406,14 @@ bool use_shared(const char* setting) {
 }
 
 bool share(const char* data, std::uint32_t capacity) {
-  int b = ::memfd_create("morvik-master", MFD_ALLOW_SEALING);
-  int j = ::memfd_create("morvik-master-journal", MFD_ALLOW_SEALING);
-  bool ok = b >= 0 && j >= 0 && ::ftruncate(b, capacity) == 0 && posix_io::pwrite_all(b, data, capacity, 0) &&
-            ::fcntl(b, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) == 0;
+  int b = sys.memfd_create("morvik-master", MFD_ALLOW_SEALING);
+  int j = sys.memfd_create("morvik-master-journal", MFD_ALLOW_SEALING);
+  bool ok = b >= 0 && j >= 0 && sys.ftruncate(b, capacity) == 0 && posix_io::pwrite_all(b, data, capacity, 0) &&
+            sys.fcntl(b, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) == 0;
   if (!ok) {
     int e = errno;
-    if (b >= 0) ::close(b);
-    if (j >= 0) ::close(j);
+    if (b >= 0) sys.close(b);
+    if (j >= 0) sys.close(j);
     errno = e;
     return false;
   }
@@ -444,14 +433,14 @@ bool child_setting(text_base& entry) {
 
 int load(char* store, bool edit, env_block& blk) {
   if (block_fd < 0) {
-    block_fd = ::open(block_path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    block_fd = sys.open(block_path, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
     if (block_fd < 0) return refuse("cannot be opened for reading and writing", errno);
   }
-  while (::flock(block_fd, LOCK_EX) != 0) {
+  while (sys.flock(block_fd, LOCK_EX) != 0) {
     if (errno != EINTR) return refuse("cannot be locked", errno);
   }
   locked = true;
-  if (::fstat(block_fd, &block_stat) != 0) return refuse("cannot be examined", errno);
+  if (sys.fstat(block_fd, &block_stat) != 0) return refuse("cannot be examined", errno);
   if (!S_ISREG(block_stat.st_mode)) return refuse("is not a regular file");
   if (block_stat.st_size > static_cast<off_t>(max_block)) return refuse("is larger than 1 MiB");
   if (block_stat.st_size == 0) return refuse("is empty (a block of N bytes is made with: truncate -s N FILE)");
@@ -472,9 +461,17 @@ int commit(const env_block& blk, std::uint32_t from, std::uint32_t to) {
     return 0;
   }
   // A change within one page is written by one copy into one page of the
-  // file cache, which a kill cannot cut in half: it needs no journal.
+  // file cache, which a kill cannot cut in half: it needs no journal. A
+  // write that fails part way (a full disk, an I/O error) puts back the
+  // bytes it replaced.
   if (from / page_size == (to - 1) / page_size) {
-    if (!posix_io::pwrite_all(block_fd, blk.data + from, to - from, from)) return refuse("cannot be written", errno);
+    std::uint32_t length = to - from;
+    if (!posix_io::pread_all(block_fd, undo_store, length, from)) return refuse("cannot be read", errno);
+    if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from)) {
+      int e = errno;
+      if (posix_io::pwrite_all(block_fd, undo_store, length, from)) return refuse("cannot be written", e);
+      return refuse("cannot be written, and the bytes it replaced cannot be put back", e);
+    }
     unlock();
     return 0;
   }

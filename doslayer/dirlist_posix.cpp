@@ -18,6 +18,7 @@
 
 #include "doslayer/drives.h"
 #include "doslayer/hostfs_posix.h"
+#include "doslayer/syscalls_posix.h"
 
 namespace morvik {
 
@@ -206,13 +207,18 @@ bool same_time(const hostfs::listing& l, const struct stat& st) {
 bool read_listing(hostfs::listing& l, const char* dir, std::uint16_t& error) {
   l.names.clear();
   l.entries.clear();
-  DIR* d = opendir(dir);
+  DIR* d = sys.opendir(dir);
   if (d == nullptr) {
     error = errno == EACCES ? dos_err_access_denied : dos_err_path_not_found;
     return false;
   }
   hostfs::count_directory_read();
-  while (dirent* de = readdir(d)) {
+  // The end of the directory and a failing read both end the walk; only
+  // the failure sets errno. A listing cut short is no listing.
+  for (;;) {
+    errno = 0;
+    dirent* de = sys.readdir(d);
+    if (de == nullptr) break;
     const char* n = de->d_name;
     if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
     std::size_t len = std::strlen(n);
@@ -229,7 +235,14 @@ bool read_listing(hostfs::listing& l, const char* dir, std::uint16_t& error) {
     }
     l.entries.push_back(e);
   }
-  closedir(d);
+  int read_errno = errno;
+  sys.closedir(d);
+  if (read_errno != 0) {
+    l.names.clear();
+    l.entries.clear();
+    error = dos_err_access_denied;
+    return false;
+  }
   assign_short_names(l);
   return true;
 }
@@ -269,7 +282,7 @@ void count_directory_read() { ++directory_reads; }
 
 listing* list_directory(const char* dir, std::uint16_t& error) {
   struct stat st;
-  if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (sys.stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
     error = errno == EACCES ? dos_err_access_denied : dos_err_path_not_found;
     return nullptr;
   }

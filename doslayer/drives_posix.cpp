@@ -14,6 +14,7 @@
 #include "doslayer/drives.h"
 #include "doslayer/hostfs_posix.h"
 #include "doslayer/process.h"
+#include "doslayer/syscalls_posix.h"
 
 namespace morvik {
 
@@ -81,24 +82,24 @@ int drive_holding_cwd() {
   struct stat roots[27];
   bool have[27] = {};
   for (int d = 1; d <= 26; ++d)
-    have[d] = table.root[d] != nullptr && stat(*table.root[d] != '\0' ? table.root[d] : "/", &roots[d]) == 0;
-  int fd = open(".", walk_flags);
+    have[d] = table.root[d] != nullptr && sys.stat(*table.root[d] != '\0' ? table.root[d] : "/", &roots[d]) == 0;
+  int fd = sys.open(".", walk_flags, 0);
   if (fd < 0) return -1;
   int found = -1;
   for (long step = 0; step < walk_most && found < 0; ++step) {
     struct stat here, parent;
-    if (fstat(fd, &here) != 0) break;
+    if (sys.fstat(fd, &here) != 0) break;
     for (int d = 1; d <= 26 && found < 0; ++d)
       if (have[d] && roots[d].st_dev == here.st_dev && roots[d].st_ino == here.st_ino) found = d;
     if (found >= 0) break;
-    int up = openat(fd, "..", walk_flags);
+    int up = sys.openat(fd, "..", walk_flags, 0);
     if (up < 0) break;
-    close(fd);
+    sys.close(fd);
     fd = up;
-    if (fstat(fd, &parent) != 0) break;
+    if (sys.fstat(fd, &parent) != 0) break;
     if (parent.st_dev == here.st_dev && parent.st_ino == here.st_ino) found = 0;  // the host's root
   }
-  close(fd);
+  sys.close(fd);
   return found;
 }
 
@@ -113,7 +114,7 @@ void load() {
     const char* v = dos_getenv(name);
     if (v == nullptr || *v == '\0') continue;
     struct stat st;
-    if (realpath(v, real) == nullptr || stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (sys.realpath(v, real) == nullptr || sys.stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     table.root[d] = copy_root(real);
     any = true;
   }
@@ -253,13 +254,13 @@ void decode_label(const char* name, text_base& out) {
 // The device named by /proc/self/mountinfo as the source of the filesystem
 // `dev` (for filesystems whose st_dev is not that of their block device).
 bool mount_source(dev_t dev, char* out, std::size_t cap) {
-  int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  int fd = sys.open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return false;
   static char buf[1 << 16];
   std::size_t len = 0;
   ssize_t r;
-  while (len < sizeof buf - 1 && (r = read(fd, buf + len, sizeof buf - 1 - len)) > 0) len += static_cast<std::size_t>(r);
-  close(fd);
+  while (len < sizeof buf - 1 && (r = sys.read(fd, buf + len, sizeof buf - 1 - len)) > 0) len += static_cast<std::size_t>(r);
+  sys.close(fd);
   buf[len] = '\0';
   char want[32];
   bounded_text<31> w;
@@ -297,22 +298,22 @@ bool mount_source(dev_t dev, char* out, std::size_t cap) {
 }  // namespace
 
 bool filesystem_label_in(const char* by_label, dev_t dev, const char* source, text_base& out) {
-  DIR* d = opendir(by_label);
+  DIR* d = sys.opendir(by_label);
   if (d == nullptr) return false;
   char real_source[PATH_MAX];
-  bool have_source = source != nullptr && realpath(source, real_source) != nullptr;
+  bool have_source = source != nullptr && sys.realpath(source, real_source) != nullptr;
   bool found = false;
-  while (dirent* e = readdir(d)) {
+  while (dirent* e = sys.readdir(d)) {
     if (e->d_name[0] == '.') continue;
     struct stat st;
-    if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
+    if (sys.fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
     bool match = (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)) && st.st_rdev == dev;
     if (!match && have_source) {
       host_path_text link(by_label);
       link.push_back('/');
       link.append(e->d_name);
       char real_link[PATH_MAX];
-      match = !link.overflowed() && realpath(link.c_str(), real_link) != nullptr && std::strcmp(real_link, real_source) == 0;
+      match = !link.overflowed() && sys.realpath(link.c_str(), real_link) != nullptr && std::strcmp(real_link, real_source) == 0;
     }
     if (match) {
       decode_label(e->d_name, out);
@@ -320,13 +321,13 @@ bool filesystem_label_in(const char* by_label, dev_t dev, const char* source, te
       break;
     }
   }
-  closedir(d);
+  sys.closedir(d);
   return found;
 }
 
 bool filesystem_label(const char* dir, text_base& out) {
   struct stat st;
-  if (stat(dir, &st) != 0) return false;
+  if (sys.stat(dir, &st) != 0) return false;
   if (filesystem_label_in("/dev/disk/by-label", st.st_dev, nullptr, out)) return true;
   char source[PATH_MAX];
   return mount_source(st.st_dev, source, sizeof source) && filesystem_label_in("/dev/disk/by-label", st.st_dev, source, out);
@@ -371,7 +372,7 @@ std::uint16_t dos_disk_space(std::uint16_t drive, std::uint64_t& total, std::uin
   std::string_view root = hostfs::drive_root(d);
   host_path_text dir(root.empty() ? std::string_view("/") : root);
   struct statvfs vfs;
-  if (statvfs(dir.c_str(), &vfs) != 0) return dos_err_invalid_drive;
+  if (sys.statvfs(dir.c_str(), &vfs) != 0) return dos_err_invalid_drive;
   std::uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
   total = static_cast<std::uint64_t>(vfs.f_blocks) * unit;
   available = static_cast<std::uint64_t>(vfs.f_bavail) * unit;

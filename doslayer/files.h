@@ -41,14 +41,16 @@ struct dos_file {
 };
 
 std::uint16_t dos_open(std::string_view dos_name, dos_mode mode, dos_file& f);
-// Closes (nothing happens for a handle that is not open). 0, or 29 when
-// written bytes could not be written.
+// Closes (nothing happens for a handle that is not open). 0, 29 when
+// written bytes could not be written, or 30 when a read failed (the reads
+// then ended early, as at the end of the file).
 std::uint16_t dos_close(dos_file& f);
 
 // The C fgets contract on a buffer of n bytes: reads up to and including the
 // next LF, at most n - 1 characters, and ends them with a NUL. Returns the
 // number of characters stored (a line may hold NUL bytes), or -1 when not a
-// single character was left (end of file) or n < 1.
+// single character was left (end of file), when a read failed before the
+// piece was complete, or when n < 1.
 int dos_fgets(dos_file f, char* buf, int n);
 // DOS's line reader works through a buffer of 132 bytes: a line of at most
 // 131 characters, a longer one comes in pieces. lines, read, batch, the help

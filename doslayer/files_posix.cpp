@@ -15,6 +15,7 @@
 #include "doslayer/files.h"
 #include "doslayer/io_posix.h"
 #include "doslayer/hostfs_posix.h"
+#include "doslayer/syscalls_posix.h"
 
 namespace morvik {
 
@@ -74,6 +75,7 @@ constexpr std::size_t probe_size = 4096;
 struct file_slot {
   bool used;
   bool eof;          // nothing more will come from the file (its end, a read error or a Ctrl-Z)
+  bool read_error;   // a read failed: what was read is not the whole file
   bool write_error;
   dos_mode mode;
   int fd;
@@ -105,10 +107,11 @@ bool refill(file_slot& s) {
   if (s.sought && want > probe_size) want = probe_size;
   s.sought = false;
   s.began = true;
-  do r = ::read(s.fd, b + s.end, want);
+  do r = sys.read(s.fd, b + s.end, want);
   while (r < 0 && errno == EINTR);
   if (r <= 0) {
     s.eof = true;
+    s.read_error = r < 0;
     return false;
   }
   auto got = static_cast<std::size_t>(r);
@@ -187,13 +190,13 @@ bool find_entry(std::string_view name, hostfs::entry_facts& facts) {
   struct stat st;
   if (last == "." || last == "..") {
     // Every directory but a root holds these two entries, dated as itself.
-    if (hostfs::resolve(dir, r) != 0 || r.at_root() || stat(r.c_path(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (hostfs::resolve(dir, r) != 0 || r.at_root() || sys.stat(r.c_path(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     facts = hostfs::facts_of(st, false);
     facts.attributes = dos_attr_directory;
     return true;
   }
   if (hostfs::resolve(name, r) != 0) return false;
-  if (stat(r.c_path(), &st) != 0 && lstat(r.c_path(), &st) != 0) return false;
+  if (sys.stat(r.c_path(), &st) != 0 && sys.lstat(r.c_path(), &st) != 0) return false;
   facts = hostfs::facts_of(st, hidden_host_name(r.path.view()));
   return true;
 }
@@ -205,11 +208,11 @@ bool find_entry(std::string_view name, hostfs::entry_facts& facts) {
 // usual, so a pipe that has a writer gives all its data. The descriptor and
 // what fstat says of it, or -1 with errno.
 int open_without_waiting(const char* path, int flags, struct stat& info) {
-  int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  int fd = sys.open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return -1;
-  if (fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, flags) != 0)) {
+  if (sys.fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && sys.fcntl(fd, F_SETFL, flags) != 0)) {
     const int e = errno;
-    ::close(fd);
+    sys.close(fd);
     errno = e;
     return -1;
   }
@@ -237,7 +240,7 @@ int open_for_append(const char* path, bool create, struct stat& info, append_ope
     }
   }
   struct stat st;
-  if (stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (sys.stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
     int fd = open_without_waiting(path, O_RDWR | append_flags, info);
     how.readable = fd >= 0;
     if (fd >= 0 || errno != EACCES) return fd;
@@ -257,8 +260,8 @@ bool prepare_append(int fd, const struct stat& info, const append_open& how) {
   if (info.st_size <= 0) return true;
   const off_t last = info.st_size - 1;
   unsigned char c = 0;
-  if (pread(fd, &c, 1, last) != 1 || c != 0x1A) return true;
-  return ftruncate(fd, last) == 0;
+  if (sys.pread(fd, &c, 1, last) != 1 || c != 0x1A) return true;
+  return sys.ftruncate(fd, last) == 0;
 }
 
 // Opens the host file `path` into a free slot. `create`: the file may be made
@@ -274,10 +277,10 @@ std::uint16_t open_slot(const char* path, dos_mode mode, bool create, dos_file& 
   if (fd < 0) return error_of_errno(errno);
   if (create) hostfs::forget_listings();
   if (S_ISDIR(info.st_mode) || (append && !prepare_append(fd, info, how))) {
-    ::close(fd);
+    sys.close(fd);
     return dos_err_access_denied;
   }
-  slots[slot] = file_slot{true, false, false, mode, fd, 0, 0, false, false};
+  slots[slot] = file_slot{true, false, false, false, mode, fd, 0, 0, false, false};
   f.slot = slot;
   return 0;
 }
@@ -312,9 +315,10 @@ std::uint16_t dos_close(dos_file& f) {
   f.slot = -1;
   if (s == nullptr) return 0;
   bool bad = s->write_error;
-  if (::close(s->fd) != 0 && s->mode == dos_mode::append_text) bad = true;
+  if (sys.close(s->fd) != 0 && s->mode == dos_mode::append_text) bad = true;
   s->used = false;
-  return bad ? dos_err_write_fault : 0;
+  if (bad) return dos_err_write_fault;
+  return s->read_error ? dos_err_read_fault : 0;
 }
 
 int dos_fgets(dos_file f, char* dst, int n) {
@@ -326,8 +330,9 @@ int dos_fgets(dos_file f, char* dst, int n) {
   std::size_t got = 0;
   while (got < want) {
     if (s->pos == s->end) {
-      if (!refill(*s)) break;
-      continue;
+      if (refill(*s)) continue;
+      if (s->read_error) got = 0;  // a piece cut short by a failed read is no line
+      break;
     }
     unsigned char* p = b + s->pos;
     std::size_t avail = s->end - s->pos;
@@ -524,7 +529,7 @@ std::uint16_t dos_seek(dos_file f, std::uint32_t offset) {
   file_slot* s = slot_of(f);
   if (s == nullptr) return dos_err_invalid_handle;
   if (offset >= 0x80000000u) return dos_err_seek;
-  if (lseek(s->fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+  if (sys.lseek(s->fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
     // A pipe or a terminal cannot seek, but before anything is read from it
     // it stands at offset 0.
     return errno == ESPIPE && offset == 0 && !s->began ? 0 : dos_err_seek;
@@ -538,7 +543,7 @@ std::uint16_t dos_seek(dos_file f, std::uint32_t offset) {
 std::uint16_t dos_file_size(dos_file f, std::uint64_t& size) {
   file_slot* s = slot_of(f);
   struct stat st;
-  if (s == nullptr || fstat(s->fd, &st) != 0) return dos_err_invalid_handle;
+  if (s == nullptr || sys.fstat(s->fd, &st) != 0) return dos_err_invalid_handle;
   size = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
@@ -592,7 +597,7 @@ std::uint16_t dos_get_attributes(std::string_view name, std::uint8_t& attributes
   std::uint16_t status = hostfs::resolve(name, r);
   if (status != 0) return status;
   struct stat st;
-  if (stat(r.c_path(), &st) != 0 && lstat(r.c_path(), &st) != 0) return dos_err_file_not_found;
+  if (sys.stat(r.c_path(), &st) != 0 && sys.lstat(r.c_path(), &st) != 0) return dos_err_file_not_found;
   bool hidden = !r.at_root() && hidden_host_name(r.path.view());
   attributes = hostfs::facts_of(st, hidden).attributes;
   return 0;
@@ -604,7 +609,7 @@ std::uint16_t dos_probe_directory(std::string_view name) {
   std::uint16_t status = hostfs::resolve(name, r);
   if (status == dos_err_invalid_drive) return status;
   struct stat st;
-  if (status != 0 || stat(r.c_path(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_err_path_not_found;
+  if (status != 0 || sys.stat(r.c_path(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_err_path_not_found;
   return 0;
 }
 
@@ -614,7 +619,7 @@ std::uint16_t dos_resolve_exec(std::string_view name, host_path_text& path) {
   std::uint16_t status = hostfs::resolve(name, r);
   if (status != 0) return status;
   struct stat st;
-  if (stat(r.c_path(), &st) != 0) return dos_err_file_not_found;
+  if (sys.stat(r.c_path(), &st) != 0) return dos_err_file_not_found;
   if (S_ISDIR(st.st_mode)) return dos_err_access_denied;
   path.assign(r.c_path());
   return 0;

@@ -14,6 +14,7 @@
 
 #include "doslayer/find.h"
 #include "doslayer/hostfs_posix.h"
+#include "doslayer/syscalls_posix.h"
 
 namespace morvik {
 
@@ -45,7 +46,7 @@ search the_search{search_state::closed, nullptr, 0, 2, false, {}, 0, -1, {}, fal
 void release() {
   if (the_search.list != nullptr) hostfs::unpin(the_search.list);
   the_search.list = nullptr;
-  if (the_search.dir_fd >= 0) close(the_search.dir_fd);
+  if (the_search.dir_fd >= 0) sys.close(the_search.dir_fd);
   the_search.dir_fd = -1;
   the_search.held = false;
 }
@@ -91,7 +92,7 @@ bool next_entry(found_entry& out) {
     if (!wanted(known)) continue;
     const char* name = s.list->names.data() + e.name_off;
     struct stat st;
-    if (fstatat(s.dir_fd, name, &st, 0) != 0 && fstatat(s.dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+    if (sys.fstatat(s.dir_fd, name, &st, 0) != 0 && sys.fstatat(s.dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     out.facts = hostfs::facts_of(st, hidden);
     if (!wanted(out.facts.attributes)) continue;
     std::memcpy(out.name, e.dos, e.dos_len);
@@ -200,12 +201,12 @@ std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint
   if (st == dos_err_file_not_found) st = dos_err_path_not_found;
   if (st != 0) return fail(count, st);
   struct stat dir_st;
-  if (stat(r.c_path(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) return fail(count, dos_err_path_not_found);
+  if (sys.stat(r.c_path(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) return fail(count, dos_err_path_not_found);
   if (last.empty()) return fail(count, dos_err_no_more_files);
   std::uint16_t err = dos_err_path_not_found;
   hostfs::listing* l = hostfs::list_directory(r.c_path(), err);
   if (l == nullptr) return fail(count, err);
-  int fd = open(r.c_path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = sys.open(r.c_path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return fail(count, dos_err_access_denied);
   hostfs::pin(l);
   search& s = the_search;

@@ -1,16 +1,19 @@
 #include "doslayer/io_posix.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "doslayer/syscalls_posix.h"
 
 namespace morvik::posix_io {
 
+// A transfer of no bytes where bytes were asked for is no progress; the
+// caller's message then names an I/O error rather than a stale errno.
 bool write_all(int fd, const void* data, std::size_t n) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
+    ssize_t w = sys.write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = EIO;
     if (w <= 0) return false;
     p += w;
     n -= static_cast<std::size_t>(w);
@@ -21,8 +24,9 @@ bool write_all(int fd, const void* data, std::size_t n) {
 bool pwrite_all(int fd, const void* data, std::size_t n, off_t at) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    ssize_t w = ::pwrite(fd, p, n, at);
+    ssize_t w = sys.pwrite(fd, p, n, at);
     if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = EIO;
     if (w <= 0) return false;
     p += w;
     at += w;
@@ -34,7 +38,7 @@ bool pwrite_all(int fd, const void* data, std::size_t n, off_t at) {
 bool pread_all(int fd, void* data, std::size_t n, off_t at) {
   char* p = static_cast<char*>(data);
   while (n > 0) {
-    ssize_t r = ::pread(fd, p, n, at);
+    ssize_t r = sys.pread(fd, p, n, at);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     p += r;

@@ -22,6 +22,7 @@
 #include "doslayer/master.h"
 #include "doslayer/process.h"
 #include "doslayer/shell.h"
+#include "doslayer/syscalls_posix.h"
 
 namespace morvik {
 
@@ -146,8 +147,8 @@ bool parse_shell_setting(const char* s) {
     fd = fd * 10 + (*p - '0');
   }
   // The channel is this run's alone: no program it starts inherits it.
-  int flags = ::fcntl(fd, F_GETFD);
-  if (flags < 0 || ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC) != 0) return false;
+  int flags = sys.fcntl(fd, F_GETFD, 0);
+  if (flags < 0 || sys.fcntl(fd, F_SETFD, flags | FD_CLOEXEC) != 0) return false;
   code_fd = fd;
   return true;
 }

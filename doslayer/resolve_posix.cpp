@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "doslayer/hostfs_posix.h"
+#include "doslayer/syscalls_posix.h"
 
 namespace morvik::hostfs {
 
@@ -43,7 +44,7 @@ bool dos_form(std::string_view comp, dos_short_name& out) {
 
 bool is_directory(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  return sys.stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 struct piece {
@@ -114,11 +115,11 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     if (has_wildcard(comp)) return last && !names_directory ? dos_err_file_not_found : dos_err_path_not_found;
 
     struct stat st;
-    if (stat(out.path.c_str(), &st) == 0) {
+    if (sys.stat(out.path.c_str(), &st) == 0) {
       if (!last && !S_ISDIR(st.st_mode)) return dos_err_path_not_found;
       continue;
     }
-    if (last && lstat(out.path.c_str(), &st) == 0) continue;  // a link that leads nowhere
+    if (last && sys.lstat(out.path.c_str(), &st) == 0) continue;  // a link that leads nowhere
 
     // Not there as written: look the name up in the directory's listing.
     out.path.truncate(parent_len);

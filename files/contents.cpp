@@ -5,6 +5,11 @@
 // A line, for lines and read, is what the C line reader gives with a
 // 132-byte buffer: up to and including the next LF, at most 131 characters,
 // so a longer line counts as several.
+//
+// A read that fails part way through a file ends the reading as the end of
+// the file would; closing the file tells the two apart, and a failed read
+// fails the call ("can't read") instead of giving a result from part of the
+// file.
 #include <cstdint>
 #include <string_view>
 
@@ -42,16 +47,14 @@ status read_at_offset(text& args, member m) {
   }
   if (m == member::line) {
     const int got = dos_read_line(f, result_buf, line_piece_size);
-    dos_close(f);
-    if (got < 0) return fail_reason(args.view(), reason_cant_read);
+    if (dos_close(f) != 0 || got < 0) return fail_reason(args.view(), reason_cant_read);
     drop_one_line_feed(result_buf);
     return ok;
   }
   const std::size_t size = m == member::byte ? 1 : m == member::word ? 2 : 4;
   unsigned char item[4] = {};
   const std::size_t got = dos_read(f, item, size);
-  dos_close(f);
-  if (got != size) return fail_reason(args.view(), reason_cant_read);
+  if (dos_close(f) != 0 || got != size) return fail_reason(args.view(), reason_cant_read);
   std::uint32_t value = 0;
   for (std::size_t i = size; i > 0; --i) value = value << 8 | item[i - 1];  // low byte first
   append_unsigned(result_buf, value);
@@ -66,7 +69,7 @@ status fn_lines(text& args) {
   if (dos_open(args.view(), dos_mode::read_text, f) != 0) return fail_reason(args.view(), reason_cant_open);
   std::uint64_t count = 0;
   dos_count_lines(f, line_buffer_size, count);
-  dos_close(f);
+  if (dos_close(f) != 0) return fail_reason(args.view(), reason_cant_read);
   append_unsigned(result_buf, count);
   return ok;
 }
@@ -84,13 +87,13 @@ status fn_read(text& args) {
   int got;
   while ((got = dos_fgets(f, line, line_buffer_size)) >= 0) {
     if (++count == wanted) {
-      dos_close(f);
+      if (dos_close(f) != 0) return fail_reason(args.view(), reason_cant_read);
       result_buf.assign(std::string_view(line));  // up to a NUL, as C sees the line
       drop_one_line_feed(result_buf);
       return ok;
     }
   }
-  dos_close(f);
+  if (dos_close(f) != 0) return fail_reason(args.view(), reason_cant_read);
   static text reason;
   reason.assign("only ");
   append_unsigned(reason, count);

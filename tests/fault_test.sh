@@ -94,7 +94,7 @@ after_change=$( (for i in $(seq 2 40); do echo "P$i=$pad"; done; echo 'A=old'; e
 # completed from the journal, and one made smaller is refused.
 for grow in 12288 4096; do
   new_block 8192; fill_pages
-  MORVIK_FAULT=mid-write run 'P1=changed'; expect "torn writer ($grow)" "$rc" 137
+  run_killed mid-write 'P1=changed'; expect "torn writer ($grow)" "$rc" 137
   truncate -s "$grow" "$MORVIK_MASTER"
   run 'B=1'
   if [ "$grow" -gt 8192 ]; then
@@ -111,7 +111,7 @@ done
 # the real name completes before its own store.
 new_block 8192; fill_pages
 ln -s block "$TMP/link"
-MORVIK_MASTER=$TMP/link MORVIK_FAULT=after-journal run 'P1=changed'; expect "killed through the link" "$rc" 137
+MORVIK_MASTER=$TMP/link run_killed after-journal 'P1=changed'; expect "killed through the link" "$rc" 137
 expect "journal named after the real file" "$(cd "$TMP" && ls block.journal link.journal 2>/dev/null)" "block.journal"
 run 'Q=later'
 MORVIK_MASTER=$TMP/link run 'R=trans(Q)'
@@ -152,7 +152,7 @@ if [ "$(id -u)" -eq 0 ]; then
   # plant HOW: the pending journal of a killed writer, as a file of HOW's making.
   plant() {
     rm -f "$MORVIK_MASTER" "$journal"; truncate -s 8192 "$MORVIK_MASTER"; fill_pages
-    MORVIK_FAULT=after-journal "$MORVIK" 'P1=changed'
+    run_killed after-journal 'P1=changed'
     cp "$journal" "$TMP/genuine.journal"; rm -f "$journal"
     case $1 in
       other-666) as_other sh -c "cat '$TMP/genuine.journal' > '$journal'; chmod 666 '$journal'" ;;
@@ -182,7 +182,7 @@ if [ "$(id -u)" -eq 0 ]; then
   # A journal of the block's owner, writable by nobody else, is its own: the
   # owner's killed edit is completed for whoever comes next.
   rm -f "$MORVIK_MASTER" "$journal"; truncate -s 8192 "$MORVIK_MASTER"; chown 65534 "$MORVIK_MASTER"; fill_pages
-  MORVIK_FAULT=after-journal run 'P1=changed'
+  run_killed after-journal 'P1=changed'
   chown 65534 "$journal"; chmod 644 "$journal"
   run 'echo(trans(P1))'; expect "owner's journal applied" "$out" "changed"
   # The victim's own edit never writes through a planted link.

@@ -1,6 +1,9 @@
 # Shared helpers of the end-to-end tests. Source it after setting MORVIK to
 # the program's path:   MORVIK=$1; . "$(dirname "$0")/lib.sh"
+# The script's second argument is the program built with the fault seam
+# (morvik_faulty), for run_killed.
 set -u
+MORVIK_FAULTY=${2:-}
 failures=0
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
@@ -14,6 +17,17 @@ run() {
   out=${out%rc=*}
   out=${out%$'\n'}
   err=$(cat "$TMP/stderr")
+}
+
+# run_killed MOMENT ARGS...: runs the program built with the fault seam,
+# which kills itself at MOMENT of a journaled edit of the block file
+# (after-journal: the journal is on the disk, the block not yet written;
+# mid-write: half of the block's bytes are written); sets $out, $err, $rc.
+run_killed() {
+  local moment=$1
+  shift
+  [ -n "$MORVIK_FAULTY" ] || { fail "run_killed needs the program built with the fault seam as the second argument"; return; }
+  MORVIK=$MORVIK_FAULTY MORVIK_TEST_KILL=$moment run "$@"
 }
 
 # expect LABEL ACTUAL EXPECTED

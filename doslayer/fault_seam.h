@@ -1,0 +1,51 @@
+// For tests only, never part of the shipped program: a table of system
+// calls that makes one chosen call of the layer fail, as a full disk, a
+// failing device, an interrupted lock or a killed process would, and passes
+// every other call to the system.
+//
+// A fault is named by the call, the kind of file it is made on, and which of
+// those calls it strikes: the nth one, and with `lasting` every later one
+// too. The file's kind is known from the name or the flags it was opened
+// with: a directory, the block file's journal (a name ending in ".journal"),
+// or any other file the layer opened (the block file, a file being read).
+#pragma once
+
+#include <cstdint>
+
+namespace morvik {
+
+enum class fault_call : std::uint8_t { open, read, write, pread, pwrite, fsync, flock, fstat, unlink, fallocate, readdir };
+
+enum class fault_file : std::uint8_t { any, file, journal, directory };
+
+enum class fault_kind : std::uint8_t {
+  fail,             // the call fails with `error`
+  short_transfer,   // half the bytes are transferred; the caller goes on
+  short_then_fail,  // half the bytes are transferred; the next such call fails with `error`
+  kill,             // the process is killed (SIGKILL) in place of the call
+  short_then_kill,  // half the bytes are transferred, then the process is killed
+};
+
+struct fault_plan {
+  fault_call call = fault_call::pwrite;
+  fault_file file = fault_file::any;
+  fault_kind kind = fault_kind::fail;
+  int error = 0;              // errno of a failing call
+  int nth = 1;                // the first call struck: 1 for the first such call
+  bool lasting = false;       // every later such call is struck as well
+  bool after_journal = false;  // only calls made once a journal was created count
+};
+
+// Makes the layer's calls through a table that carries out `plan` (copied),
+// counting from now; nullptr puts the system's own calls back.
+void dos_test_inject_fault(const fault_plan* plan);
+
+// How many calls the plan in place has struck.
+int dos_test_faults_struck();
+
+// The moments at which the tests kill a writer of the block file, by name:
+// "after-journal" (the journal is on the disk, the block not yet written)
+// and "mid-write" (half of the block's bytes written). False for another name.
+bool dos_test_kill_at(const char* moment);
+
+}  // namespace morvik

@@ -1,0 +1,185 @@
+#include "doslayer/fault_seam.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "doslayer/syscalls_posix.h"
+
+namespace morvik {
+
+namespace {
+
+constexpr int max_fd = 1024;
+fault_file kind_of_fd[max_fd];  // what each descriptor the layer opened names (any: not opened here)
+bool journal_created = false;
+fault_plan plan;
+int seen = 0;    // calls that match the plan
+int struck = 0;  // calls the plan struck
+bool failing_next = false;  // short_then_fail: the transfer was cut; the next matching call fails
+
+fault_file kind_of(int fd) { return fd >= 0 && fd < max_fd ? kind_of_fd[fd] : fault_file::any; }
+
+fault_file kind_of_name(const char* path, int flags) {
+  if ((flags & O_DIRECTORY) != 0) return fault_file::directory;
+  return std::string_view(path).ends_with(".journal") ? fault_file::journal : fault_file::file;
+}
+
+enum class verdict { pass, fail, cut, cut_and_kill };
+
+// What the plan does to a call of `call` on a file of kind `kind`.
+verdict judge(fault_call call, fault_file kind) {
+  if (call != plan.call) return verdict::pass;
+  if (plan.file != fault_file::any && plan.file != kind) return verdict::pass;
+  if (plan.after_journal && !journal_created) return verdict::pass;
+  ++seen;
+  if (failing_next) {
+    failing_next = plan.lasting;
+    ++struck;
+    return verdict::fail;
+  }
+  if (seen < plan.nth || (seen > plan.nth && !plan.lasting)) return verdict::pass;
+  ++struck;
+  switch (plan.kind) {
+    case fault_kind::fail: return verdict::fail;
+    case fault_kind::short_transfer: return verdict::cut;
+    case fault_kind::short_then_fail:
+      failing_next = true;
+      return verdict::cut;
+    case fault_kind::kill: ::kill(::getpid(), SIGKILL); return verdict::fail;
+    case fault_kind::short_then_kill: return verdict::cut_and_kill;
+  }
+  return verdict::pass;
+}
+
+int refuse() {
+  errno = plan.error;
+  return -1;
+}
+
+// A transfer of `n` bytes under the verdict: the whole, half, or none.
+template <typename Transfer>
+ssize_t transfer(verdict v, std::size_t n, Transfer&& move) {
+  if (v == verdict::fail) return refuse();
+  if (v == verdict::pass || n < 2) return move(n);
+  ssize_t done = move(n / 2);
+  if (v == verdict::cut_and_kill) ::kill(::getpid(), SIGKILL);
+  return done;
+}
+
+int faulty_open(const char* path, int flags, mode_t mode) {
+  fault_file kind = kind_of_name(path, flags);
+  if (judge(fault_call::open, kind) == verdict::fail) return refuse();
+  int fd = real_syscalls.open(path, flags, mode);
+  if (fd >= 0 && fd < max_fd) kind_of_fd[fd] = kind;
+  if (fd >= 0 && kind == fault_file::journal && (flags & O_CREAT) != 0) journal_created = true;
+  return fd;
+}
+
+int faulty_close(int fd) {
+  if (fd >= 0 && fd < max_fd) kind_of_fd[fd] = fault_file::any;
+  return real_syscalls.close(fd);
+}
+
+ssize_t faulty_read(int fd, void* buf, size_t n) {
+  return transfer(judge(fault_call::read, kind_of(fd)), n, [&](size_t k) { return real_syscalls.read(fd, buf, k); });
+}
+
+ssize_t faulty_write(int fd, const void* buf, size_t n) {
+  return transfer(judge(fault_call::write, kind_of(fd)), n, [&](size_t k) { return real_syscalls.write(fd, buf, k); });
+}
+
+ssize_t faulty_pread(int fd, void* buf, size_t n, off_t at) {
+  return transfer(judge(fault_call::pread, kind_of(fd)), n,
+                  [&](size_t k) { return real_syscalls.pread(fd, buf, k, at); });
+}
+
+ssize_t faulty_pwrite(int fd, const void* buf, size_t n, off_t at) {
+  return transfer(judge(fault_call::pwrite, kind_of(fd)), n,
+                  [&](size_t k) { return real_syscalls.pwrite(fd, buf, k, at); });
+}
+
+int faulty_fsync(int fd) {
+  return judge(fault_call::fsync, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.fsync(fd);
+}
+
+int faulty_flock(int fd, int operation) {
+  return judge(fault_call::flock, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.flock(fd, operation);
+}
+
+int faulty_fstat(int fd, struct stat* st) {
+  return judge(fault_call::fstat, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.fstat(fd, st);
+}
+
+int faulty_unlink(const char* path) {
+  return judge(fault_call::unlink, kind_of_name(path, 0)) == verdict::fail ? refuse() : real_syscalls.unlink(path);
+}
+
+int faulty_fallocate(int fd, int mode, off_t at, off_t n) {
+  return judge(fault_call::fallocate, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.fallocate(fd, mode, at, n);
+}
+
+struct dirent* faulty_readdir(DIR* dir) {
+  if (judge(fault_call::readdir, fault_file::directory) == verdict::fail) {
+    errno = plan.error;
+    return nullptr;
+  }
+  return real_syscalls.readdir(dir);
+}
+
+syscall_table faulty_table() {
+  syscall_table t = real_syscalls;
+  t.open = faulty_open;
+  t.close = faulty_close;
+  t.read = faulty_read;
+  t.write = faulty_write;
+  t.pread = faulty_pread;
+  t.pwrite = faulty_pwrite;
+  t.fsync = faulty_fsync;
+  t.flock = faulty_flock;
+  t.fstat = faulty_fstat;
+  t.unlink = faulty_unlink;
+  t.fallocate = faulty_fallocate;
+  t.readdir = faulty_readdir;
+  return t;
+}
+
+}  // namespace
+
+void dos_test_inject_fault(const fault_plan* p) {
+  seen = 0;
+  struck = 0;
+  failing_next = false;
+  journal_created = false;
+  if (p == nullptr) {
+    dos_test_use_syscalls(nullptr);
+    return;
+  }
+  plan = *p;
+  static const syscall_table table = faulty_table();
+  dos_test_use_syscalls(&table);
+}
+
+int dos_test_faults_struck() { return struck; }
+
+bool dos_test_kill_at(const char* moment) {
+  fault_plan p;
+  p.call = fault_call::pwrite;
+  p.file = fault_file::file;
+  p.after_journal = true;
+  if (std::strcmp(moment, "after-journal") == 0) {
+    p.kind = fault_kind::kill;
+  } else if (std::strcmp(moment, "mid-write") == 0) {
+    p.kind = fault_kind::short_then_kill;
+  } else {
+    return false;
+  }
+  dos_test_inject_fault(&p);
+  return true;
+}
+
+}  // namespace morvik

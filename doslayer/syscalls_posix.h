@@ -1,0 +1,55 @@
+// The system calls by which the POSIX layer reaches files, the block file
+// and directory listings, as one table of pointers: the system's own calls
+// by default. A test puts a table of its own in place to make one call fail
+// at a chosen moment (a short write, a full disk, an I/O error, an
+// interrupted lock), which no kill of the process can reach.
+//
+// The table is filled when the program is loaded (constant initialisation):
+// there is no start-up work, and a call costs one indirect call.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+namespace morvik {
+
+struct syscall_table {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int dir_fd, const char* path, int flags, mode_t mode);
+  int (*close)(int fd);
+  ssize_t (*read)(int fd, void* buf, size_t n);
+  ssize_t (*write)(int fd, const void* buf, size_t n);
+  ssize_t (*pread)(int fd, void* buf, size_t n, off_t at);
+  ssize_t (*pwrite)(int fd, const void* buf, size_t n, off_t at);
+  off_t (*lseek)(int fd, off_t at, int whence);
+  int (*fsync)(int fd);
+  int (*flock)(int fd, int operation);
+  int (*fcntl)(int fd, int command, int arg);
+  int (*fstat)(int fd, struct stat* st);
+  int (*fstatat)(int dir_fd, const char* path, struct stat* st, int flags);
+  int (*stat)(const char* path, struct stat* st);
+  int (*lstat)(const char* path, struct stat* st);
+  int (*statvfs)(const char* path, struct statvfs* st);
+  int (*unlink)(const char* path);
+  int (*ftruncate)(int fd, off_t size);
+  int (*fallocate)(int fd, int mode, off_t at, off_t n);  // fails with ENOSYS where the host has none
+  int (*memfd_create)(const char* name, unsigned flags);
+  ssize_t (*readlink)(const char* path, char* buf, size_t n);
+  char* (*realpath)(const char* path, char* resolved);
+  DIR* (*opendir)(const char* path);
+  struct dirent* (*readdir)(DIR* dir);
+  int (*closedir)(DIR* dir);
+};
+
+// What the layer calls.
+extern syscall_table sys;
+// The system's own calls, which a test's table falls back on.
+extern const syscall_table real_syscalls;
+
+// Test seam: the layer calls through `table` from now on; nullptr puts the
+// system's own calls back.
+void dos_test_use_syscalls(const syscall_table* table);
+
+}  // namespace morvik
