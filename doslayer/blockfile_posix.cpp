@@ -203,14 +203,20 @@ bool drop_journal(int fd) {
   return ok;
 }
 
-// Reads a journal of `size` bytes into journal_store. True when it holds a
-// complete edit (header, bytes and checksum).
-bool read_complete(int fd, std::uint64_t size, journal_header& h) {
-  if (size < sizeof h || !posix_io::pread_all(fd, &h, sizeof h, 0)) return false;
-  if (std::memcmp(h.magic, journal_magic, sizeof h.magic) != 0) return false;
-  if (h.length > max_block || size - sizeof h < h.length) return false;
+enum class journal_state { complete, cut_short, unreadable };
+
+// Reads a journal of `size` bytes into journal_store: a complete edit
+// (header, bytes and checksum), one cut short (or spent), or a journal that
+// cannot be read (errno set), which may be complete and is kept. Every read
+// lies within `size`, so a read that fails is an error, not the end.
+journal_state read_journal(int fd, std::uint64_t size, journal_header& h) {
+  if (size < sizeof h) return journal_state::cut_short;
+  if (!posix_io::pread_all(fd, &h, sizeof h, 0)) return journal_state::unreadable;
+  if (std::memcmp(h.magic, journal_magic, sizeof h.magic) != 0) return journal_state::cut_short;
+  if (h.length > max_block || size - sizeof h < h.length) return journal_state::cut_short;
   char* data = journal_store + sizeof h;
-  return posix_io::pread_all(fd, data, h.length, sizeof h) && journal_sum(h, data) == h.sum;
+  if (!posix_io::pread_all(fd, data, h.length, sizeof h)) return journal_state::unreadable;
+  return journal_sum(h, data) == h.sum ? journal_state::complete : journal_state::cut_short;
 }
 
 // Applies a complete journal to the block. Nullptr, or why it cannot be.
@@ -228,7 +234,9 @@ int settle_shared() {
   struct stat st;
   journal_header h;
   if (sys.fstat(shared_journal_fd, &st) != 0) return refuse("cannot be examined", errno);
-  if (!read_complete(shared_journal_fd, static_cast<std::uint64_t>(st.st_size), h)) return 0;
+  journal_state js = read_journal(shared_journal_fd, static_cast<std::uint64_t>(st.st_size), h);
+  if (js == journal_state::unreadable) return refuse("cannot be completed from its journal, which cannot be read", errno);
+  if (js == journal_state::cut_short) return 0;
   if (apply(h) != nullptr) return refuse("has a journal that belongs to another block");
   if (!posix_io::pwrite_all(block_fd, journal_store + sizeof h, h.length, h.from)) return refuse("cannot be written", errno);
   static const char spent[8] = {};
@@ -245,9 +253,13 @@ int settle_named() {
     return refuse_journal("cannot be opened", errno);
   }
   struct stat st;
+  if (sys.fstat(fd, &st) != 0) {
+    int e = errno;
+    sys.close(fd);
+    return refuse("cannot be completed from its journal, which cannot be examined", e);
+  }
   const char* bad = nullptr;
-  if (sys.fstat(fd, &st) != 0) bad = "cannot be examined";
-  else if (!S_ISREG(st.st_mode)) bad = "is not a regular file";
+  if (!S_ISREG(st.st_mode)) bad = "is not a regular file";
   else if (st.st_nlink != 1) bad = "has more than one link";
   else if (st.st_uid != block_stat.st_uid && st.st_uid != ::geteuid()) bad = "belongs to another user";
   else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) bad = "can be written by other users";
@@ -256,7 +268,13 @@ int settle_named() {
     return refuse_journal(bad);
   }
   journal_header h;
-  if (!read_complete(fd, static_cast<std::uint64_t>(st.st_size), h)) {
+  journal_state js = read_journal(fd, static_cast<std::uint64_t>(st.st_size), h);
+  if (js == journal_state::unreadable) {
+    int e = errno;
+    sys.close(fd);
+    return refuse("cannot be completed from its journal, which cannot be read", e);
+  }
+  if (js == journal_state::cut_short) {
     // Cut short before the block was touched, or spent: the block stands.
     if (!drop_journal(fd)) return refuse_journal("cannot be removed", errno);
     return 0;

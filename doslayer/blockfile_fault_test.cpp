@@ -1,0 +1,375 @@
+// The block file under failing system calls: each row makes one call of an
+// edit fail (a short write, a full disk, an I/O error, a failing sync, an
+// interrupted lock, a kill) and checks that the block, as the next access
+// sees it, is the old block or the new one, never a mixture; that a failed
+// edit says why and fails; and that the access after it works.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "doslayer/blockfile_posix.h"
+#include "doslayer/fault_seam.h"
+
+namespace morvik {
+namespace {
+
+constexpr std::uint32_t capacity = 16384;
+
+// Entries of a block of `capacity` bytes, NUL-padded.
+std::string block_of(const std::vector<std::string>& entries) {
+  std::string b;
+  for (const std::string& e : entries) b += e + '\0';
+  b.resize(capacity, '\0');
+  return b;
+}
+
+// 40 entries of 125 bytes and A=old: past the first page of the block.
+std::vector<std::string> filled() {
+  std::vector<std::string> e;
+  for (int i = 1; i <= 40; ++i) {
+    std::string entry(1, 'P');
+    entry.append(std::to_string(i)).append(1, '=').append(120, 'p');
+    e.push_back(entry);
+  }
+  e.push_back("A=old");
+  return e;
+}
+
+const std::string old_block = block_of(filled());
+
+// A store of P1: every entry moves, across the page boundary (a journaled edit).
+std::string multi_page_block() {
+  std::vector<std::string> e = filled();
+  e.erase(e.begin());
+  e.push_back("P1=changed");
+  return block_of(e);
+}
+
+// A=old becomes A=new: three bytes within the second page (one write).
+std::string single_page_block() {
+  std::vector<std::string> e = filled();
+  e.back() = "A=new";
+  return block_of(e);
+}
+
+// A block in words: "old", "new", or where it departs from both.
+std::string state_of(const std::string& block, const std::string& now) {
+  if (block == old_block) return "old";
+  if (block == now) return "new";
+  if (block.empty()) return "(not read)";
+  std::size_t k = 0;
+  while (k < block.size() && k < now.size() && (block[k] == old_block[k] || block[k] == now[k])) ++k;
+  return "torn (" + std::to_string(block.size()) + " bytes, neither old nor new from byte " + std::to_string(k) + ")";
+}
+
+enum class edit { single_page, multi_page };
+enum class seen { old_block, new_block };
+
+class BlockFileFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/morvik-blockfault-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    path_ = dir_ + "/block";
+    journal_ = path_ + ".journal";
+    // The journal is named after the resolved path.
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(dir_.c_str(), real), nullptr);
+    journal_ = std::string(real) + "/block.journal";
+  }
+  void TearDown() override {
+    dos_test_inject_fault(nullptr);
+    blockfile::use_path(nullptr);
+    unlink(journal_.c_str());
+    unlink(path_.c_str());
+    rmdir(dir_.c_str());
+  }
+
+  // The old block, its space on the disk (or, `sparse`, only its first
+  // half: its first edit then reserves the rest).
+  void make_block(bool sparse = false) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << old_block.substr(0, sparse ? capacity / 2 : capacity);
+    ASSERT_EQ(truncate(path_.c_str(), capacity), 0);
+  }
+  std::string file() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool journal_left() const { return access(journal_.c_str(), F_OK) == 0; }
+
+  // One run that makes the edit: its status, and what it wrote on the
+  // standard error stream (left alone in a death test's child, whose
+  // stream the death test reads).
+  int run_edit(const std::string& now, std::string* err = nullptr) {
+    if (err != nullptr) ::testing::internal::CaptureStderr();
+    blockfile::use_path(path_.c_str());
+    env_block blk;
+    int st = blockfile::load(store_, true, blk);
+    if (st == 0) {
+      std::uint32_t from = 0;
+      while (from < capacity && old_block[from] == now[from]) ++from;
+      std::uint32_t to = capacity;
+      while (to > from && old_block[to - 1] == now[to - 1]) --to;
+      std::memcpy(blk.data + from, now.data() + from, to - from);
+      st = blockfile::commit(blk, from, to);
+    }
+    if (err != nullptr) *err = ::testing::internal::GetCapturedStderr();
+    return st;
+  }
+
+  // A later run that reads the block: what it sees, after it completed or
+  // dropped any journal. Empty when it fails (the message goes to `err`).
+  std::string next_access(std::string& err) {
+    ::testing::internal::CaptureStderr();
+    blockfile::use_path(path_.c_str());
+    env_block blk;
+    std::string seen;
+    if (blockfile::load(store_, false, blk) == 0) {
+      seen.assign(blk.data, blk.capacity);
+      blockfile::release();
+    }
+    err = ::testing::internal::GetCapturedStderr();
+    return seen;
+  }
+
+  // What any later run finds: `expected`, no journal left, and an edit works.
+  void check_later_runs(const std::string& expected, const std::string& label) {
+    std::string err;
+    EXPECT_EQ(state_of(next_access(err), expected), expected == old_block ? "old" : "new") << label;
+    EXPECT_EQ(err, "") << label;
+    EXPECT_FALSE(journal_left()) << label << ": the next access left the journal";
+    std::string edited = expected;
+    edited[expected.find("A=") + 2] = 'z';
+    ::testing::internal::CaptureStderr();
+    blockfile::use_path(path_.c_str());
+    env_block blk;
+    ASSERT_EQ(blockfile::load(store_, true, blk), 0) << label;
+    std::uint32_t at = static_cast<std::uint32_t>(expected.find("A=") + 2);
+    blk.data[at] = 'z';
+    EXPECT_EQ(blockfile::commit(blk, at, at + 1), 0) << label;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << label;
+    EXPECT_TRUE(file() == edited) << label << ": the edit after the fault";
+  }
+
+  std::string message(const std::string& why) const { return "morvik: master environment " + path_ + ": " + why + "\n"; }
+  std::string journal_message(const std::string& why) const {
+    return "morvik: master environment " + path_ + ": its journal " + journal_ + " " + why +
+           "; nothing was changed. If no program is using the block, check the journal and remove it: rm -- " +
+           journal_ + "\n";
+  }
+
+  std::string dir_, path_, journal_;
+  static char store_[capacity];
+};
+
+char BlockFileFaults::store_[capacity];
+
+fault_plan plan(fault_call call, fault_file file, fault_kind kind, int error = 0, int nth = 1, bool lasting = false) {
+  fault_plan p;
+  p.call = call;
+  p.file = file;
+  p.kind = kind;
+  p.error = error;
+  p.nth = nth;
+  p.lasting = lasting;
+  return p;
+}
+
+using fc = fault_call;
+using ff = fault_file;
+using fk = fault_kind;
+
+struct fault_row {
+  const char* name;
+  edit what;
+  fault_plan fault;
+  seen after;            // what the next access sees
+  const char* message;   // the failed edit's message (nullptr: the edit succeeds)
+  bool journal_message;  // the message is about the journal
+  bool sparse = false;
+};
+
+TEST_F(BlockFileFaults, EveryFailedCallLeavesTheOldOrTheNewBlock) {
+  const fault_row rows[] = {
+      // While the journal is written: the block is not touched yet.
+      {"journal: short write, then a full disk", edit::multi_page, plan(fc::pwrite, ff::journal, fk::short_then_fail, ENOSPC),
+       seen::old_block, "cannot be written (No space left on device)", true},
+      {"journal: full disk", edit::multi_page, plan(fc::pwrite, ff::journal, fk::fail, ENOSPC), seen::old_block,
+       "cannot be written (No space left on device)", true},
+      {"journal: short write, then the rest", edit::multi_page, plan(fc::pwrite, ff::journal, fk::short_transfer),
+       seen::new_block, nullptr, false},
+      {"journal: cannot be created", edit::multi_page, plan(fc::open, ff::journal, fk::fail, ENOSPC, 2), seen::old_block,
+       "cannot be created (No space left on device)", true},
+      {"journal: its sync fails", edit::multi_page, plan(fc::fsync, ff::journal, fk::fail, EIO), seen::old_block,
+       "cannot be written (Input/output error)", true},
+      {"journal: its directory's sync fails", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO),
+       seen::old_block, "cannot be written (Input/output error)", true},
+      // The block's own bytes: the old ones are put back.
+      {"block: the bytes to replace cannot be read", edit::multi_page, plan(fc::pread, ff::file, fk::fail, EIO),
+       seen::old_block, "cannot be read (Input/output error)", false},
+      {"block: its write fails", edit::multi_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_block,
+       "cannot be written (Input/output error)", false},
+      {"block: short write, then an I/O error", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_then_fail, EIO),
+       seen::old_block, "cannot be written (Input/output error)", false},
+      {"block: short write, then the rest", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_transfer),
+       seen::new_block, nullptr, false},
+      {"block: its sync fails once", edit::multi_page, plan(fc::fsync, ff::file, fk::fail, EIO), seen::old_block,
+       "cannot be written (Input/output error)", false},
+      // The old bytes cannot be put back either: the journal completes the edit.
+      {"block: every write fails", edit::multi_page, plan(fc::pwrite, ff::file, fk::fail, EIO, 1, true), seen::new_block,
+       "cannot be written; the next access completes the change from its journal (Input/output error)", false},
+      {"block: every sync fails", edit::multi_page, plan(fc::fsync, ff::file, fk::fail, EIO, 1, true), seen::new_block,
+       "cannot be written; the next access completes the change from its journal (Input/output error)", false},
+      // The edit is made; only the journal's removal fails (it is marked spent).
+      {"journal: cannot be removed", edit::multi_page, plan(fc::unlink, ff::journal, fk::fail, EIO), seen::new_block,
+       nullptr, false},
+      {"journal: its removal does not reach the disk", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO, 2),
+       seen::new_block, nullptr, false},
+      // An edit within one page: one write, and the old bytes back when it fails.
+      {"one page: short write, then a full disk", edit::single_page, plan(fc::pwrite, ff::file, fk::short_then_fail, ENOSPC),
+       seen::old_block, "cannot be written (No space left on device)", false},
+      {"one page: its write fails", edit::single_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_block,
+       "cannot be written (Input/output error)", false},
+      {"one page: short write, then the rest", edit::single_page, plan(fc::pwrite, ff::file, fk::short_transfer),
+       seen::new_block, nullptr, false},
+      {"one page: the bytes to replace cannot be read", edit::single_page, plan(fc::pread, ff::file, fk::fail, EIO),
+       seen::old_block, "cannot be read (Input/output error)", false},
+      // Before anything is written.
+      {"lock: interrupted by a signal", edit::multi_page, plan(fc::flock, ff::file, fk::fail, EINTR), seen::new_block,
+       nullptr, false},
+      {"one page: the lock interrupted by a signal", edit::single_page, plan(fc::flock, ff::file, fk::fail, EINTR),
+       seen::new_block, nullptr, false},
+      {"lock: refused", edit::single_page, plan(fc::flock, ff::file, fk::fail, ENOLCK), seen::old_block,
+       "cannot be locked (No locks available)", false},
+      {"block: cannot be examined", edit::multi_page, plan(fc::fstat, ff::file, fk::fail, EIO), seen::old_block,
+       "cannot be examined (Input/output error)", false},
+      {"block: cannot be opened", edit::single_page, plan(fc::open, ff::file, fk::fail, EACCES), seen::old_block,
+       "cannot be opened for reading and writing (Permission denied)", false},
+      {"sparse block: its space cannot be reserved", edit::single_page, plan(fc::fallocate, ff::file, fk::fail, ENOSPC),
+       seen::old_block, "cannot be written (No space left on device)", false, true},
+  };
+  for (const fault_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    unlink(journal_.c_str());
+    make_block(r.sparse);
+    const std::string now = r.what == edit::multi_page ? multi_page_block() : single_page_block();
+    const std::string& expected = r.after == seen::new_block ? now : old_block;
+    dos_test_inject_fault(&r.fault);
+    std::string err;
+    int st = run_edit(now, &err);
+    int struck = dos_test_faults_struck();
+    dos_test_inject_fault(nullptr);
+    EXPECT_GE(struck, 1) << "the fault never happened";
+    if (r.message == nullptr) {
+      EXPECT_EQ(st, 0);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(st, -1);
+      EXPECT_EQ(err, r.journal_message ? journal_message(r.message) : message(r.message));
+    }
+    // Right after the run: the old or the new block, or a journal that
+    // makes it the new one.
+    std::string left = file();
+    bool torn = left != old_block && left != now;
+    if (torn || left != expected) {
+      EXPECT_TRUE(journal_left()) << "a torn block and no journal to complete it";
+    }
+    check_later_runs(expected, r.name);
+  }
+}
+
+// A writer killed at a moment of its edit (in a child process, as the
+// program would be): the next access completes the edit from the journal,
+// or drops a journal that was cut short, and the block is whole.
+TEST_F(BlockFileFaults, AKilledWriterIsCompletedOrUndone) {
+  fault_plan after_journal = plan(fc::pwrite, ff::file, fk::kill);
+  after_journal.after_journal = true;
+  fault_plan mid_write = plan(fc::pwrite, ff::file, fk::short_then_kill);
+  mid_write.after_journal = true;
+  struct kill_row {
+    const char* name;
+    fault_plan fault;
+    seen after;
+  } rows[] = {
+      {"while the journal is written", plan(fc::pwrite, ff::journal, fk::short_then_kill), seen::old_block},
+      // Complete, though not yet on the disk: a kill leaves it to be applied.
+      {"before the journal's sync", plan(fc::fsync, ff::journal, fk::kill), seen::new_block},
+      {"after the journal, before the block", after_journal, seen::new_block},
+      {"halfway through the block", mid_write, seen::new_block},
+      {"before the block's sync", plan(fc::fsync, ff::file, fk::kill), seen::new_block},
+      {"before the journal is removed", plan(fc::unlink, ff::journal, fk::kill), seen::new_block},
+  };
+  const std::string now = multi_page_block();
+  for (const kill_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    unlink(journal_.c_str());
+    make_block();
+    EXPECT_EXIT(
+        {
+          dos_test_inject_fault(&r.fault);
+          run_edit(now);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    check_later_runs(r.after == seen::new_block ? now : old_block, r.name);
+  }
+}
+
+// The access after a killed writer completes its edit; when that fails, it
+// says so and leaves the journal for the access after it.
+TEST_F(BlockFileFaults, AFailedReplayIsRetriedByTheNextAccess) {
+  struct replay_row {
+    const char* name;
+    fault_plan fault;
+    const char* message;
+  } rows[] = {
+      {"the block's write fails", plan(fc::pwrite, ff::file, fk::fail, EIO), "cannot be written (Input/output error)"},
+      {"short write, then a full disk", plan(fc::pwrite, ff::file, fk::short_then_fail, ENOSPC),
+       "cannot be written (No space left on device)"},
+      {"the block's sync fails", plan(fc::fsync, ff::file, fk::fail, EIO), "cannot be written (Input/output error)"},
+      {"the journal cannot be read", plan(fc::pread, ff::journal, fk::fail, EIO),
+       "cannot be completed from its journal, which cannot be read (Input/output error)"},
+      {"the journal cannot be examined", plan(fc::fstat, ff::journal, fk::fail, EIO),
+       "cannot be completed from its journal, which cannot be examined (Input/output error)"},
+  };
+  // Killed halfway through the block: torn until the journal is applied.
+  fault_plan mid_write = plan(fc::pwrite, ff::file, fk::short_then_kill);
+  mid_write.after_journal = true;
+  const std::string now = multi_page_block();
+  for (const replay_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    unlink(journal_.c_str());
+    make_block();
+    EXPECT_EXIT(
+        {
+          dos_test_inject_fault(&mid_write);
+          run_edit(now);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_TRUE(journal_left());
+    ASSERT_EQ(state_of(file(), now).substr(0, 4), "torn");
+    dos_test_inject_fault(&r.fault);
+    std::string err;
+    std::string seen = next_access(err);
+    EXPECT_GE(dos_test_faults_struck(), 1) << "the fault never happened";
+    dos_test_inject_fault(nullptr);
+    EXPECT_EQ(state_of(seen, now), "(not read)");
+    EXPECT_EQ(err, message(r.message));
+    EXPECT_TRUE(journal_left()) << "the journal went before the block was complete";
+    check_later_runs(now, r.name);
+  }
+}
+
+}  // namespace
+}  // namespace morvik
