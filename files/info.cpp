@@ -87,8 +87,10 @@ status fn_diff(text& args) {
       return fail_reason(args.view(), reason_cant_open, result_buf.view());
     }
     if (contents_differ(a, b)) result = '3';
-    dos_close(a);
-    dos_close(b);
+    // A failed read ends a file early: what was compared is not the whole.
+    const std::uint16_t closed_a = dos_close(a);
+    const std::uint16_t closed_b = dos_close(b);
+    if (closed_a != 0 || closed_b != 0) return fail_reason(args.view(), reason_cant_read);
   }
   result_buf.clear();
   result_buf.push_back(result);
