@@ -20,6 +20,6 @@ struct clock_reading {
 clock_reading dos_local_now();
 
 // Test seam: pin the clock to this reading; nullptr unpins it.
-void dos_pin_clock(const clock_reading* reading);
+void dos_test_pin_clock(const clock_reading* reading);
 
 }  // namespace morvik

@@ -9,7 +9,7 @@ bool pinned = false;
 clock_reading pinned_reading;
 }  // namespace
 
-void dos_pin_clock(const clock_reading* reading) {
+void dos_test_pin_clock(const clock_reading* reading) {
   pinned = reading != nullptr;
   if (pinned) pinned_reading = *reading;
 }

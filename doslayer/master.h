@@ -68,6 +68,6 @@ const char* master_host_name();
 
 // Test seam: use `data` (capacity bytes, a well-formed block) as the master
 // environment; `editable` decides whether edits are allowed.
-void master_attach_memory(char* data, std::uint32_t capacity, bool editable);
+void dos_test_attach_master_memory(char* data, std::uint32_t capacity, bool editable);
 
 }  // namespace morvik

@@ -358,7 +358,7 @@ const char* master_host_name() {
   }
 }
 
-void master_attach_memory(char* data, std::uint32_t capacity, bool editable) {
+void dos_test_attach_master_memory(char* data, std::uint32_t capacity, bool editable) {
   selected = true;
   the_host = host::memory;
   the_block.data = data;

@@ -38,6 +38,6 @@ std::uint16_t bios_port_status(dos_port kind, const port_reading& r);
 // Test seam: read the devices through `probe` (called with the device's host
 // name); nullptr goes back to the drivers.
 using port_probe = port_reading (*)(dos_port kind, const char* device);
-void dos_use_port_probe(port_probe probe);
+void dos_test_use_port_probe(port_probe probe);
 
 }  // namespace morvik

@@ -116,7 +116,7 @@ void device_name(dos_port kind, unsigned n, char (&out)[4096]) {
 
 }  // namespace
 
-void dos_use_port_probe(port_probe probe) { probe_in_use = probe != nullptr ? probe : read_device; }
+void dos_test_use_port_probe(port_probe probe) { probe_in_use = probe != nullptr ? probe : read_device; }
 
 std::uint16_t bios_port_status(dos_port kind, const port_reading& r) {
   if (!r.answered) return kind == dos_port::printer ? printer_time_out : serial_time_out;

@@ -75,9 +75,9 @@ class Ports : public ::testing::Test {
                           "MORVIK_COM4"})
       set_setting(v, nullptr);
     probed.clear();
-    dos_use_port_probe(fake_probe);
+    dos_test_use_port_probe(fake_probe);
   }
-  void TearDown() override { dos_use_port_probe(nullptr); }
+  void TearDown() override { dos_test_use_port_probe(nullptr); }
 };
 
 TEST_F(Ports, StatusComesFromTheNamedDevice) {
@@ -119,7 +119,7 @@ TEST_F(Ports, APortExistsWhenItsDeviceDoes) {
 }
 
 TEST_F(Ports, ADeviceThatIsNoPortTimesOut) {
-  dos_use_port_probe(nullptr);  // the real drivers
+  dos_test_use_port_probe(nullptr);  // the real drivers
   set_setting("MORVIK_LPT1", "/dev/null");
   set_setting("MORVIK_COM1", "/dev/null");
   EXPECT_EQ(dos_port_status(dos_port::printer, 1), 0x01);

@@ -48,9 +48,9 @@ struct sound_sink {
 
 // Test seams. A sink of the test's own (a recorder), or nullptr to go back
 // to the one MORVIK_SOUND names, chosen afresh at the next use.
-void dos_sound_use_sink(const sound_sink* sink);
+void dos_test_use_sound_sink(const sound_sink* sink);
 // The speaker sink uses only this input device (any writable file will do);
 // nullptr goes back to the real devices.
-void dos_speaker_device_for_test(const char* path);
+void dos_test_use_speaker_device(const char* path);
 
 }  // namespace morvik

@@ -346,14 +346,14 @@ void remove_break_cleanup() {
 
 }  // namespace
 
-void dos_sound_use_sink(const sound_sink* s) {
+void dos_test_use_sound_sink(const sound_sink* s) {
   sink_of_test = s;
   sink_in_use.store(nullptr);
   wav_close();
   speaker_close();
 }
 
-void dos_speaker_device_for_test(const char* path) {
+void dos_test_use_speaker_device(const char* path) {
   speaker_close();
   speaker_test_device = path;
 }

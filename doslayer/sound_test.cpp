@@ -64,7 +64,7 @@ const sound_sink recorder = {rec_start, rec_tone, rec_rest, rec_off};
 TEST(DosBeep, SoundsForWholeTicksAndSwitchesOff) {
   fake_clock clock;
   heard.clear();
-  dos_sound_use_sink(&recorder);
+  dos_test_use_sound_sink(&recorder);
   EXPECT_EQ(DosBeep(440, 100), 0);
   EXPECT_EQ(clock.elapsed_ms(), 110u);
   EXPECT_EQ(heard, (std::vector<std::string>{"440/100", "off"}));
@@ -85,7 +85,7 @@ TEST(DosBeep, SoundsForWholeTicksAndSwitchesOff) {
   dos_sound_rest(56);
   EXPECT_EQ(clock.elapsed_ms(), 220u);
   EXPECT_EQ(heard, (std::vector<std::string>{"37/1", "off", "32767/55", "off", "rest/56"}));
-  dos_sound_use_sink(nullptr);
+  dos_test_use_sound_sink(nullptr);
 }
 
 std::string read_file(const std::string& path) {
@@ -177,7 +177,7 @@ std::vector<note> analyse_wav(const std::string& wav) {
 TEST(DosBeep, WavRecordsTonesAndRestsAsTheSpeakerSoundsThem) {
   std::string path = temp_path("tune.wav");
   set_setting("MORVIK_SOUND", ("wav:" + path).c_str());
-  dos_sound_use_sink(nullptr);
+  dos_test_use_sound_sink(nullptr);
   {
     fake_clock clock;
     dos_sound_start();
@@ -191,7 +191,7 @@ TEST(DosBeep, WavRecordsTonesAndRestsAsTheSpeakerSoundsThem) {
     DosBeep(15000, 220);
     EXPECT_EQ(clock.elapsed_ms(), 550u + 110 + 1045 + 330 + 55 + 220);
   }
-  dos_sound_use_sink(nullptr);  // closes the file
+  dos_test_use_sound_sink(nullptr);  // closes the file
   set_setting("MORVIK_SOUND", nullptr);
 
   std::vector<note> notes = analyse_wav(read_file(path));
@@ -208,16 +208,16 @@ TEST(DosBeep, WavFileIsMadeAfreshByTheFirstTune) {
   std::string path = temp_path("fresh.wav");
   { std::ofstream(path) << "old contents that must go"; }
   set_setting("MORVIK_SOUND", ("wav:" + path).c_str());
-  dos_sound_use_sink(nullptr);
+  dos_test_use_sound_sink(nullptr);
   dos_sound_start();  // a tune that plays nothing still leaves an empty recording
-  dos_sound_use_sink(nullptr);
+  dos_test_use_sound_sink(nullptr);
   std::string wav = read_file(path);
   ASSERT_EQ(wav.size(), 44u);
   EXPECT_EQ(le32(wav, 40), 0u);
 
   // A file that cannot be made: a message, and the tune keeps its time.
   set_setting("MORVIK_SOUND", "wav:/nonexistent/dir/x.wav");
-  dos_sound_use_sink(nullptr);
+  dos_test_use_sound_sink(nullptr);
   fake_clock clock;
   ::testing::internal::CaptureStderr();
   dos_sound_start();
@@ -226,7 +226,7 @@ TEST(DosBeep, WavFileIsMadeAfreshByTheFirstTune) {
   EXPECT_EQ(err.rfind("morvik: can't write the sound file /nonexistent/dir/x.wav: ", 0), 0u) << err;
   EXPECT_EQ(clock.elapsed_ms(), 110u);
   set_setting("MORVIK_SOUND", nullptr);
-  dos_sound_use_sink(nullptr);
+  dos_test_use_sound_sink(nullptr);
   std::remove(path.c_str());
 }
 
@@ -241,15 +241,15 @@ TEST(Speaker, InputDeviceGetsToneAndSilence) {
   std::string path = temp_path("spkr");
   { std::ofstream touch(path); }
   set_setting("MORVIK_SOUND", nullptr);  // the speaker
-  dos_sound_use_sink(nullptr);
-  dos_speaker_device_for_test(path.c_str());
+  dos_test_use_sound_sink(nullptr);
+  dos_test_use_speaker_device(path.c_str());
   {
     fake_clock clock;
     DosBeep(440, 100);
     DosBeep(32767, 100);
   }
-  dos_speaker_device_for_test(nullptr);
-  dos_sound_use_sink(nullptr);
+  dos_test_use_speaker_device(nullptr);
+  dos_test_use_sound_sink(nullptr);
   std::vector<input_event> ev = read_events(path);
   ASSERT_EQ(ev.size(), 4u);
   for (const input_event& e : ev) {
@@ -272,8 +272,8 @@ TEST(Speaker, ABreakDuringAToneSilencesItFirst) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       set_setting("MORVIK_SOUND", nullptr);
-      dos_sound_use_sink(nullptr);
-      dos_speaker_device_for_test(path.c_str());
+      dos_test_use_sound_sink(nullptr);
+      dos_test_use_speaker_device(path.c_str());
       DosBeep(440, 10000);
       ::_exit(0);  // not reached: the signal ends the tone
     }

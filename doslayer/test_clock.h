@@ -26,9 +26,9 @@ class fake_clock {
   fake_clock() {
     fake_ns = 1000000000000ull;
     start_ = fake_ns;
-    dos_use_clock(&fake_hooks);
+    dos_test_use_clock(&fake_hooks);
   }
-  ~fake_clock() { dos_use_clock(nullptr); }
+  ~fake_clock() { dos_test_use_clock(nullptr); }
   fake_clock(const fake_clock&) = delete;
   fake_clock& operator=(const fake_clock&) = delete;
   std::uint64_t elapsed_ms() const { return (fake_ns - start_) / 1000000u; }

@@ -31,6 +31,6 @@ struct dos_clock_hooks {
   std::uint64_t (*now_ns)();
   void (*sleep_until_ns)(std::uint64_t deadline_ns);
 };
-void dos_use_clock(const dos_clock_hooks* hooks);
+void dos_test_use_clock(const dos_clock_hooks* hooks);
 
 }  // namespace morvik

@@ -31,7 +31,7 @@ const dos_clock_hooks* clock_in_use = &host_clock;
 
 }  // namespace
 
-void dos_use_clock(const dos_clock_hooks* hooks) { clock_in_use = hooks != nullptr ? hooks : &host_clock; }
+void dos_test_use_clock(const dos_clock_hooks* hooks) { clock_in_use = hooks != nullptr ? hooks : &host_clock; }
 
 std::uint64_t dos_now_ns() { return clock_in_use->now_ns(); }
 

@@ -114,7 +114,7 @@ TEST(Sound, WalksTheTune) {
       {"sound(65535,440,)", {"440/65534"}, 65560},
       {"sound(65535,0,)", {"0/131070"}, 131120},  // rests take 32 bits
   };
-  dos_sound_use_sink(&recorder);
+  dos_test_use_sound_sink(&recorder);
   fake_clock clock;
   for (const row& r : rows) {
     notes.clear();
@@ -126,7 +126,7 @@ TEST(Sound, WalksTheTune) {
     EXPECT_EQ(notes, r.notes) << r.call;
     EXPECT_EQ(clock.elapsed_ms(), r.ms) << r.call;
   }
-  dos_sound_use_sink(nullptr);
+  dos_test_use_sound_sink(nullptr);
 }
 
 port_reading fake_probe(dos_port kind, const char*) {
@@ -138,7 +138,7 @@ TEST(Ports, StatusOrNoSuchPort) {
     set_setting(v, "/nonexistent/device");
   set_setting("MORVIK_LPT1", "/dev/null");
   set_setting("MORVIK_COM1", "/dev/null");
-  dos_use_port_probe(fake_probe);
+  dos_test_use_port_probe(fake_probe);
   struct row {
     const char* call;
     const char* result;
@@ -166,7 +166,7 @@ TEST(Ports, StatusOrNoSuchPort) {
   }
   set_setting("MORVIK_LPT1", "/nonexistent/lp");
   EXPECT_EQ(evaluate("prn()").err, "prn(): printer doesn't exist\n");
-  dos_use_port_probe(nullptr);
+  dos_test_use_port_probe(nullptr);
 }
 
 }  // namespace
