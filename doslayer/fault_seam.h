@@ -20,6 +20,7 @@ enum class fault_file : std::uint8_t { any, file, journal, directory };
 
 enum class fault_kind : std::uint8_t {
   fail,             // the call fails with `error`
+  // The short kinds cut a transfer (read, write, pread, pwrite) to half its bytes.
   short_transfer,   // half the bytes are transferred; the caller goes on
   short_then_fail,  // half the bytes are transferred; the next such call fails with `error`
   kill,             // the process is killed (SIGKILL) in place of the call
