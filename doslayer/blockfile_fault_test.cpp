@@ -371,5 +371,60 @@ TEST_F(BlockFileFaults, AFailedReplayIsRetriedByTheNextAccess) {
   }
 }
 
+// A block shared with a program that a shell-linked run starts (a pair of
+// anonymous files, block and journal) under the same faults.
+TEST_F(BlockFileFaults, ASharedBlockIsOldOrNew) {
+  struct shared_row {
+    const char* name;
+    fault_plan fault;  // on the pair's calls: pwrite 1 is the journal's, 2 the block's
+    seen after;
+    const char* message;
+  } rows[] = {
+      {"journal: full disk", plan(fc::pwrite, ff::any, fk::fail, ENOSPC), seen::old_block,
+       "cannot write its journal (No space left on device)"},
+      {"journal: short write, then a full disk", plan(fc::pwrite, ff::any, fk::short_then_fail, ENOSPC),
+       seen::old_block, "cannot write its journal (No space left on device)"},
+      {"block: its write fails", plan(fc::pwrite, ff::any, fk::fail, EIO, 2), seen::old_block,
+       "cannot be written (Input/output error)"},
+      {"block: short write, then an I/O error", plan(fc::pwrite, ff::any, fk::short_then_fail, EIO, 2),
+       seen::old_block, "cannot be written (Input/output error)"},
+      {"block: every write fails", plan(fc::pwrite, ff::any, fk::fail, EIO, 2, true), seen::new_block,
+       "cannot be written; the next access completes the change from its journal (Input/output error)"},
+      {"block: short write, then the rest", plan(fc::pwrite, ff::any, fk::short_transfer, 0, 2), seen::new_block,
+       nullptr},
+  };
+  const std::string now = multi_page_block();
+  for (const shared_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    blockfile::use_path(path_.c_str());
+    ASSERT_TRUE(blockfile::share(old_block.data(), capacity));
+    ::testing::internal::CaptureStderr();
+    dos_test_inject_fault(&r.fault);
+    env_block blk;
+    int st = blockfile::load(store_, true, blk);
+    if (st == 0) {
+      std::memcpy(blk.data, now.data(), capacity);
+      st = blockfile::commit(blk, 0, capacity);
+    }
+    int struck = dos_test_faults_struck();
+    dos_test_inject_fault(nullptr);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_GE(struck, 1) << "the fault never happened";
+    if (r.message == nullptr) {
+      EXPECT_EQ(st, 0);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(st, -1);
+      EXPECT_EQ(err, std::string("morvik: master environment (shared with the program it started): ") + r.message + "\n");
+    }
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(blockfile::load(store_, false, blk), 0);
+    std::string seen_now(blk.data, blk.capacity);
+    blockfile::release();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(state_of(seen_now, now), r.after == seen::new_block ? "new" : "old");
+  }
+}
+
 }  // namespace
 }  // namespace morvik

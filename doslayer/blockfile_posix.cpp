@@ -229,6 +229,12 @@ const char* apply(const journal_header& h) {
   return nullptr;
 }
 
+// The shared journal's work is done (or void): it is marked spent.
+bool spend_shared_journal() {
+  static const char spent[8] = {};
+  return posix_io::pwrite_all(shared_journal_fd, spent, sizeof spent, 0);
+}
+
 // Completes or clears what a killed writer left. 0 when the block may be read.
 int settle_shared() {
   struct stat st;
@@ -239,8 +245,7 @@ int settle_shared() {
   if (js == journal_state::cut_short) return 0;
   if (apply(h) != nullptr) return refuse("has a journal that belongs to another block");
   if (!posix_io::pwrite_all(block_fd, journal_store + sizeof h, h.length, h.from)) return refuse("cannot be written", errno);
-  static const char spent[8] = {};
-  posix_io::pwrite_all(shared_journal_fd, spent, sizeof spent, 0);
+  spend_shared_journal();
   return 0;
 }
 
@@ -321,10 +326,16 @@ std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint3
 
 int commit_shared(const env_block& blk, std::uint32_t from, std::uint32_t length) {
   std::uint32_t n = build_journal(blk, from, length);
+  if (!posix_io::pread_all(block_fd, undo_store, length, from)) return refuse("cannot be read", errno);
   if (!posix_io::pwrite_all(shared_journal_fd, journal_store, n, 0)) return refuse("cannot write its journal", errno);
-  if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from)) return refuse("cannot be written", errno);
-  static const char spent[8] = {};
-  posix_io::pwrite_all(shared_journal_fd, spent, sizeof spent, 0);
+  if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from)) {
+    int e = errno;
+    // The old bytes back; only then is the journal void.
+    if (posix_io::pwrite_all(block_fd, undo_store, length, from) && spend_shared_journal())
+      return refuse("cannot be written", e);
+    return refuse("cannot be written; the next access completes the change from its journal", e);
+  }
+  spend_shared_journal();
   unlock();
   return 0;
 }
