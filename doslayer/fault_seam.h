@@ -44,9 +44,14 @@ void dos_test_inject_fault(const fault_plan* plan);
 // How many calls the plan in place has struck.
 int dos_test_faults_struck();
 
-// The moments at which the tests kill a writer of the block file, by name:
-// "after-journal" (the journal is on the disk, the block not yet written)
-// and "mid-write" (half of the block's bytes written). False for another name.
-bool dos_test_kill_at(const char* moment);
+// A fault given as text, as the test build of the program takes it:
+//   after-journal  the writer of the block file is killed once the journal
+//                  is on the disk, before the block is written;
+//   mid-write      it is killed with half of the block's bytes written;
+//   CALL,FILE,KIND,ERROR[,NTH[,lasting]]  a plan by its names, such as
+//                  pwrite,journal,short_then_fail,ENOSPC or read,file,fail,EIO,2
+//                  (ERROR: EIO, ENOSPC, EINTR, EACCES, ENOLCK or 0).
+// Puts it in place; false (nothing changed) when the text names no fault.
+bool dos_test_inject_fault_named(const char* fault);
 
 }  // namespace morvik

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "doslayer/syscalls_posix.h"
@@ -148,6 +147,66 @@ syscall_table faulty_table() {
   return t;
 }
 
+// The text forms of a plan's fields, in the order of their enumerations.
+constexpr std::string_view call_names[] = {"open",  "read",  "write",  "pread",     "pwrite", "fsync",
+                                           "flock", "fstat", "unlink", "fallocate", "readdir"};
+constexpr std::string_view file_names[] = {"any", "file", "journal", "directory"};
+constexpr std::string_view kind_names[] = {"fail", "short_transfer", "short_then_fail", "kill", "short_then_kill"};
+struct error_name {
+  std::string_view name;
+  int value;
+};
+constexpr error_name error_names[] = {{"0", 0},          {"EIO", EIO},     {"ENOSPC", ENOSPC},
+                                      {"EINTR", EINTR},  {"EACCES", EACCES}, {"ENOLCK", ENOLCK}};
+
+// The next comma-separated field of `text`.
+std::string_view next_field(std::string_view& text) {
+  std::size_t comma = text.find(',');
+  std::string_view field = text.substr(0, comma);
+  text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+  return field;
+}
+
+template <typename E, std::size_t N>
+bool enum_of(std::string_view field, const std::string_view (&names)[N], E& out) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == field) {
+      out = static_cast<E>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// CALL,FILE,KIND,ERROR[,NTH[,lasting]] into `p`.
+bool plan_of_text(std::string_view text, fault_plan& p) {
+  p.after_journal = false;
+  if (!enum_of(next_field(text), call_names, p.call) || !enum_of(next_field(text), file_names, p.file) ||
+      !enum_of(next_field(text), kind_names, p.kind)) {
+    return false;
+  }
+  std::string_view error = next_field(text);
+  bool known = false;
+  for (const error_name& e : error_names) {
+    if (e.name == error) {
+      p.error = e.value;
+      known = true;
+    }
+  }
+  if (!known) return false;
+  if (text.empty()) return true;
+  std::string_view nth = next_field(text);
+  p.nth = 0;
+  for (char c : nth) {
+    if (c < '0' || c > '9' || p.nth > 100000) return false;
+    p.nth = p.nth * 10 + (c - '0');
+  }
+  if (p.nth < 1) return false;
+  if (text.empty()) return true;
+  p.lasting = next_field(text) == "lasting";
+  return p.lasting && text.empty();
+}
+
 }  // namespace
 
 void dos_test_inject_fault(const fault_plan* p) {
@@ -166,16 +225,17 @@ void dos_test_inject_fault(const fault_plan* p) {
 
 int dos_test_faults_struck() { return struck; }
 
-bool dos_test_kill_at(const char* moment) {
+bool dos_test_inject_fault_named(const char* fault) {
   fault_plan p;
   p.call = fault_call::pwrite;
   p.file = fault_file::file;
   p.after_journal = true;
-  if (std::strcmp(moment, "after-journal") == 0) {
+  std::string_view text(fault);
+  if (text == "after-journal") {
     p.kind = fault_kind::kill;
-  } else if (std::strcmp(moment, "mid-write") == 0) {
+  } else if (text == "mid-write") {
     p.kind = fault_kind::short_then_kill;
-  } else {
+  } else if (!plan_of_text(text, p)) {
     return false;
   }
   dos_test_inject_fault(&p);

@@ -94,7 +94,7 @@ after_change=$( (for i in $(seq 2 40); do echo "P$i=$pad"; done; echo 'A=old'; e
 # completed from the journal, and one made smaller is refused.
 for grow in 12288 4096; do
   new_block 8192; fill_pages
-  run_killed mid-write 'P1=changed'; expect "torn writer ($grow)" "$rc" 137
+  run_faulty mid-write 'P1=changed'; expect "torn writer ($grow)" "$rc" 137
   truncate -s "$grow" "$MORVIK_MASTER"
   run 'B=1'
   if [ "$grow" -gt 8192 ]; then
@@ -111,7 +111,7 @@ done
 # the real name completes before its own store.
 new_block 8192; fill_pages
 ln -s block "$TMP/link"
-MORVIK_MASTER=$TMP/link run_killed after-journal 'P1=changed'; expect "killed through the link" "$rc" 137
+MORVIK_MASTER=$TMP/link run_faulty after-journal 'P1=changed'; expect "killed through the link" "$rc" 137
 expect "journal named after the real file" "$(cd "$TMP" && ls block.journal link.journal 2>/dev/null)" "block.journal"
 run 'Q=later'
 MORVIK_MASTER=$TMP/link run 'R=trans(Q)'
@@ -135,6 +135,57 @@ else
   fail "strace is not installed"
 fi
 
+# Failing system calls, through the fault seam of the test build (FAULT as
+# doslayer/fault_seam.h names it). An edit that fails says why, ends with
+# 255 and leaves the block as the next run sees it old (or, where even the
+# old bytes could not be put back, completed from its journal); a short
+# transfer or an interrupted lock changes nothing. The run after it works.
+for row in \
+  "pwrite,journal,short_then_fail,ENOSPC|its journal $TMP/block.journal cannot be written (No space left on device)|old" \
+  "open,journal,fail,ENOSPC,2|its journal $TMP/block.journal cannot be created (No space left on device)|old" \
+  "fsync,journal,fail,EIO|its journal $TMP/block.journal cannot be written (Input/output error)|old" \
+  "fsync,directory,fail,EIO|its journal $TMP/block.journal cannot be written (Input/output error)|old" \
+  "pwrite,file,short_then_fail,EIO|cannot be written (Input/output error)|old" \
+  "fsync,file,fail,EIO|cannot be written (Input/output error)|old" \
+  "pwrite,file,fail,EIO,1,lasting|cannot be written; the next access completes the change from its journal (Input/output error)|new" \
+  "flock,file,fail,ENOLCK|cannot be locked (No locks available)|old" \
+  "pwrite,journal,short_transfer,0||new" \
+  "pwrite,file,short_transfer,0||new" \
+  "flock,file,fail,EINTR||new"; do
+  IFS='|' read -r fault msg after <<< "$row"
+  new_block 8192; fill_pages
+  before=$(cksum < "$MORVIK_MASTER")
+  run_faulty "$fault" 'P1=changed'
+  if [ -n "$msg" ]; then
+    expect "$fault: rc" "$rc" 255
+    case $err in "morvik: master environment $TMP/block: $msg"*) ;; *) fail "$fault: message: $err";; esac
+  else
+    expect "$fault: rc" "$rc" 0
+    expect "$fault: no message" "$err" ""
+  fi
+  run 'echo(trans(A))'; expect "$fault: the next run" "$out" "old"
+  if [ "$after" = old ]; then
+    expect "$fault: block as it was" "$(cksum < "$MORVIK_MASTER")" "$before"
+  else
+    expect "$fault: block changed whole" "$(block_entries)" "$after_change"
+  fi
+  expect "$fault: no journal left" "$(ls "$TMP"/block.journal 2>/dev/null)" ""
+done
+
+# A read that fails part way through a file fails the call that reads it;
+# an interrupted one is made again. The next run reads the whole file.
+for i in $(seq 20000); do echo "line $i"; done > big.txt
+for row in "echo(lines(big.txt))|20000" "echo(read(big.txt,15000))|line 15000" "echo(byte(150000,big.txt))|108"; do
+  expr=${row%|*} whole=${row#*|}
+  call=${expr#echo(}; call=${call%)}
+  run_faulty "read,file,fail,EIO,2" "$expr"
+  [ "$call" = "byte(150000,big.txt)" ] && run_faulty "read,file,fail,EIO,1" "$expr"
+  expect "$call: rc" "$rc" 255
+  expect "$call: message" "$err" "$call: can't read"
+  run_faulty "read,file,fail,EINTR,1" "$expr"; expect "$call: interrupted read" "$out" "$whole"
+  run "$expr"; expect "$call: next run" "$out" "$whole"
+done
+
 # A journal is trusted only when it is as private as the block. In a shared
 # directory (group-writable, not sticky, so that nothing depends on the
 # machine's protected_symlinks and protected_regular settings) another user
@@ -152,7 +203,7 @@ if [ "$(id -u)" -eq 0 ]; then
   # plant HOW: the pending journal of a killed writer, as a file of HOW's making.
   plant() {
     rm -f "$MORVIK_MASTER" "$journal"; truncate -s 8192 "$MORVIK_MASTER"; fill_pages
-    run_killed after-journal 'P1=changed'
+    run_faulty after-journal 'P1=changed'
     cp "$journal" "$TMP/genuine.journal"; rm -f "$journal"
     case $1 in
       other-666) as_other sh -c "cat '$TMP/genuine.journal' > '$journal'; chmod 666 '$journal'" ;;
@@ -182,7 +233,7 @@ if [ "$(id -u)" -eq 0 ]; then
   # A journal of the block's owner, writable by nobody else, is its own: the
   # owner's killed edit is completed for whoever comes next.
   rm -f "$MORVIK_MASTER" "$journal"; truncate -s 8192 "$MORVIK_MASTER"; chown 65534 "$MORVIK_MASTER"; fill_pages
-  run_killed after-journal 'P1=changed'
+  run_faulty after-journal 'P1=changed'
   chown 65534 "$journal"; chmod 644 "$journal"
   run 'echo(trans(P1))'; expect "owner's journal applied" "$out" "changed"
   # The victim's own edit never writes through a planted link.

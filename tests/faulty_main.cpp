@@ -1,7 +1,7 @@
-// The program as the tests that kill a writer of the block file run it: the
-// same program, with the fault seam armed at the moment that
-// MORVIK_TEST_KILL names (see doslayer/fault_seam.h). Built for the tests
-// only; the shipped program reads no such setting.
+// The program as the fault tests run it: the same program, with the fault
+// seam armed as MORVIK_TEST_FAULT says (a moment at which a writer of the
+// block file is killed, or a failing call: see doslayer/fault_seam.h).
+// Built for the tests only; the shipped program reads no such setting.
 #include "core/program.h"
 #include "doslayer/console.h"
 #include "doslayer/fault_seam.h"
@@ -9,9 +9,9 @@
 
 int main(int argc, char** argv, char** envp) {
   morvik::dos_startup(envp);
-  if (const char* moment = morvik::dos_getenv("MORVIK_TEST_KILL"); moment != nullptr && *moment != '\0') {
-    if (!morvik::dos_test_kill_at(moment)) {
-      morvik::con_say({"morvik_faulty: MORVIK_TEST_KILL names no moment: ", moment, "\n"});
+  if (const char* fault = morvik::dos_getenv("MORVIK_TEST_FAULT"); fault != nullptr && *fault != '\0') {
+    if (!morvik::dos_test_inject_fault_named(fault)) {
+      morvik::con_say({"morvik_faulty: MORVIK_TEST_FAULT names no fault: ", fault, "\n"});
       return 125;
     }
   }

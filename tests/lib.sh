@@ -1,7 +1,7 @@
 # Shared helpers of the end-to-end tests. Source it after setting MORVIK to
 # the program's path:   MORVIK=$1; . "$(dirname "$0")/lib.sh"
 # The script's second argument is the program built with the fault seam
-# (morvik_faulty), for run_killed.
+# (morvik_faulty), for run_faulty.
 set -u
 MORVIK_FAULTY=${2:-}
 failures=0
@@ -19,15 +19,17 @@ run() {
   err=$(cat "$TMP/stderr")
 }
 
-# run_killed MOMENT ARGS...: runs the program built with the fault seam,
-# which kills itself at MOMENT of a journaled edit of the block file
-# (after-journal: the journal is on the disk, the block not yet written;
-# mid-write: half of the block's bytes are written); sets $out, $err, $rc.
-run_killed() {
-  local moment=$1
+# run_faulty FAULT ARGS...: runs the program built with the fault seam
+# (morvik_faulty), which makes one system call fail or kills itself as FAULT
+# says (doslayer/fault_seam.h): after-journal (killed once the journal of a
+# block-file edit is on the disk, the block not yet written), mid-write
+# (killed halfway through the block's bytes), or CALL,FILE,KIND,ERROR[,NTH]
+# such as pwrite,journal,short_then_fail,ENOSPC; sets $out, $err and $rc.
+run_faulty() {
+  local fault=$1
   shift
-  [ -n "$MORVIK_FAULTY" ] || { fail "run_killed needs the program built with the fault seam as the second argument"; return; }
-  MORVIK=$MORVIK_FAULTY MORVIK_TEST_KILL=$moment run "$@"
+  [ -n "$MORVIK_FAULTY" ] || { fail "run_faulty needs the program built with the fault seam as the second argument"; return; }
+  MORVIK=$MORVIK_FAULTY MORVIK_TEST_FAULT=$fault run "$@"
 }
 
 # expect LABEL ACTUAL EXPECTED

@@ -98,13 +98,13 @@ new_block 8192
 pad=$(printf 'p%.0s' $(seq 120))
 for i in $(seq 40); do run "P$i=$pad"; done        # 40 x 125 bytes: past the first page
 run 'A=old'
-run_killed after-journal 'P1=changed'; expect "killed writer" "$rc" 137
+run_faulty after-journal 'P1=changed'; expect "killed writer" "$rc" 137
 expect "not yet in place" "$(block_entries | head -1 | cut -c1-3)" "P1="
 run 'B=trans(P1)'; expect "journal replayed" "$(block_entries | tail -2)" $'P1=changed\nB=changed'
 run 'C=1'; expect "journal spent" "$(block_entries | tail -3)" $'P1=changed\nB=changed\nC=1'
 # The shipped program has no fault points: what the test build reads changes
 # nothing (a store of P2 moves every entry: a journaled edit).
-MORVIK_TEST_KILL=after-journal MORVIK_FAULT=after-journal run 'P2=moved'; expect "no fault points" "$rc" 0
+MORVIK_TEST_FAULT=after-journal MORVIK_FAULT=after-journal run 'P2=moved'; expect "no fault points" "$rc" 0
 expect "stored whole" "$(block_entries | tail -1)" "P2=moved"
 
 # --- host options -----------------------------------------------------------
