@@ -27,7 +27,8 @@ status fn_point(text& args);
 // follows the name in result_buf.
 status fn_lookup(text& args);
 
-enum class list_search : std::uint8_t { cant_open, no_match, match };
+// cant_read: a read failed before a match was found, so the list may hold one.
+enum class list_search : std::uint8_t { cant_open, cant_read, no_match, match };
 
 // Binary search of one sorted list of fixed-length records for a record whose
 // first key.size() bytes equal `key` (case-sensitive, unsigned bytes). On a

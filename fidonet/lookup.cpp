@@ -92,8 +92,11 @@ list_search search_user_list(std::string_view path, std::string_view key, text& 
       }
     }
   }
-  dos_close(f);
-  if (found != list_search::match) record.clear();
+  const bool read_whole = dos_close(f) == 0;
+  if (found != list_search::match) {
+    record.clear();
+    if (!read_whole) return list_search::cant_read;
+  }
   return found;
 }
 
@@ -124,9 +127,11 @@ status fn_lookup(text& args) {
   path.clear();
   list_search r = list_search::cant_open;
   if (list_path(path, "USERLIST.DOG")) r = search_user_list(path.view(), key.view(), record);
+  if (r == list_search::cant_read) return fail_reason(args.view(), reason_cant_read, path.view());
   if (r != list_search::match) {
     r = list_path(path, "FIDOUSER.LST") ? search_user_list(path.view(), key.view(), record) : list_search::cant_open;
     if (r == list_search::cant_open) return fail_reason(args.view(), reason_cant_open, path.view());
+    if (r == list_search::cant_read) return fail_reason(args.view(), reason_cant_read, path.view());
     if (r == list_search::no_match) return fail_reason(args.view(), "not found");
   }
 

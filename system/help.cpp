@@ -125,7 +125,8 @@ status fn_help(text& args) {
   } else {
     found = show_topic(args.view());
   }
-  dos_close(help_file);
+  // A read that failed ended the file early: the topic may be further on.
+  if (dos_close(help_file) != 0) return fail_reason(args.view(), reason_cant_read);
   if (!found) return fail_reason(args.view(), "topic not found");
   return ok;
 }

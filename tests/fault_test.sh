@@ -186,6 +186,18 @@ for row in "echo(lines(big.txt))|20000" "echo(read(big.txt,15000))|line 15000" "
   run "$expr"; expect "$call: next run" "$out" "$whole"
 done
 
+# The help file and a user list under a failing read: the call fails with
+# can't read, never with a topic or a name that is not there.
+run_faulty "read,file,fail,EIO" 'help(add)'
+expect "help: rc" "$rc" 255
+expect "help: message" "$err" "help(add): can't read"
+printf '%-40s\n' "Smith, John         1:2/3" > FIDOUSER.LST
+run_faulty "read,file,fail,EIO" 'echo(lookup(john smith))'
+expect "lookup: rc" "$rc" 255
+expect "lookup: message" "$err" "lookup(john smith): can't read FIDOUSER.LST"
+run 'echo(lookup(john smith))'; expect "lookup: next run" "$out" "1:2/3"
+rm FIDOUSER.LST
+
 # A journal is trusted only when it is as private as the block. In a shared
 # directory (group-writable, not sticky, so that nothing depends on the
 # machine's protected_symlinks and protected_regular settings) another user
