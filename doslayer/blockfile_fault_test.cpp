@@ -3,8 +3,8 @@
 // interrupted lock, a kill) and checks that the block, as the next access
 // sees it, is the old block or the new one, never a mixture; that a failed
 // edit says why and fails; and that the access after it works.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,8 +164,7 @@ class BlockFileFaults : public ::testing::Test {
   std::string message(const std::string& why) const { return "morvik: master environment " + path_ + ": " + why + "\n"; }
   std::string journal_message(const std::string& why) const {
     return "morvik: master environment " + path_ + ": its journal " + journal_ + " " + why +
-           "; nothing was changed. If no program is using the block, check the journal and remove it: rm -- " +
-           journal_ + "\n";
+           "; nothing was changed. If no program is using the block, check the journal and remove it: rm -- " + journal_ + "\n";
   }
 
   std::string dir_, path_, journal_;
@@ -212,17 +211,17 @@ TEST_F(BlockFileFaults, EveryFailedCallLeavesTheOldOrTheNewBlock) {
        "cannot be created (No space left on device)", true},
       {"journal: its sync fails", edit::multi_page, plan(fc::fsync, ff::journal, fk::fail, EIO), seen::old_block,
        "cannot be written (Input/output error)", true},
-      {"journal: its directory's sync fails", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO),
-       seen::old_block, "cannot be written (Input/output error)", true},
+      {"journal: its directory's sync fails", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO), seen::old_block,
+       "cannot be written (Input/output error)", true},
       // The block's own bytes: the old ones are put back.
-      {"block: the bytes to replace cannot be read", edit::multi_page, plan(fc::pread, ff::file, fk::fail, EIO),
-       seen::old_block, "cannot be read (Input/output error)", false},
+      {"block: the bytes to replace cannot be read", edit::multi_page, plan(fc::pread, ff::file, fk::fail, EIO), seen::old_block,
+       "cannot be read (Input/output error)", false},
       {"block: its write fails", edit::multi_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_block,
        "cannot be written (Input/output error)", false},
       {"block: short write, then an I/O error", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_then_fail, EIO),
        seen::old_block, "cannot be written (Input/output error)", false},
-      {"block: short write, then the rest", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_transfer),
-       seen::new_block, nullptr, false},
+      {"block: short write, then the rest", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_transfer), seen::new_block,
+       nullptr, false},
       {"block: its sync fails once", edit::multi_page, plan(fc::fsync, ff::file, fk::fail, EIO), seen::old_block,
        "cannot be written (Input/output error)", false},
       // The old bytes cannot be put back either: the journal completes the edit.
@@ -231,8 +230,8 @@ TEST_F(BlockFileFaults, EveryFailedCallLeavesTheOldOrTheNewBlock) {
       {"block: every sync fails", edit::multi_page, plan(fc::fsync, ff::file, fk::fail, EIO, 1, true), seen::new_block,
        "cannot be written; the next access completes the change from its journal (Input/output error)", false},
       // The edit is made; only the journal's removal fails (it is marked spent).
-      {"journal: cannot be removed", edit::multi_page, plan(fc::unlink, ff::journal, fk::fail, EIO), seen::new_block,
-       nullptr, false},
+      {"journal: cannot be removed", edit::multi_page, plan(fc::unlink, ff::journal, fk::fail, EIO), seen::new_block, nullptr,
+       false},
       {"journal: its removal does not reach the disk", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO, 2),
        seen::new_block, nullptr, false},
       // An edit within one page: one write, and the old bytes back when it fails.
@@ -240,13 +239,13 @@ TEST_F(BlockFileFaults, EveryFailedCallLeavesTheOldOrTheNewBlock) {
        seen::old_block, "cannot be written (No space left on device)", false},
       {"one page: its write fails", edit::single_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_block,
        "cannot be written (Input/output error)", false},
-      {"one page: short write, then the rest", edit::single_page, plan(fc::pwrite, ff::file, fk::short_transfer),
-       seen::new_block, nullptr, false},
+      {"one page: short write, then the rest", edit::single_page, plan(fc::pwrite, ff::file, fk::short_transfer), seen::new_block,
+       nullptr, false},
       {"one page: the bytes to replace cannot be read", edit::single_page, plan(fc::pread, ff::file, fk::fail, EIO),
        seen::old_block, "cannot be read (Input/output error)", false},
       // Before anything is written.
-      {"lock: interrupted by a signal", edit::multi_page, plan(fc::flock, ff::file, fk::fail, EINTR), seen::new_block,
-       nullptr, false},
+      {"lock: interrupted by a signal", edit::multi_page, plan(fc::flock, ff::file, fk::fail, EINTR), seen::new_block, nullptr,
+       false},
       {"one page: the lock interrupted by a signal", edit::single_page, plan(fc::flock, ff::file, fk::fail, EINTR),
        seen::new_block, nullptr, false},
       {"lock: refused", edit::single_page, plan(fc::flock, ff::file, fk::fail, ENOLCK), seen::old_block,
@@ -382,16 +381,15 @@ TEST_F(BlockFileFaults, ASharedBlockIsOldOrNew) {
   } rows[] = {
       {"journal: full disk", plan(fc::pwrite, ff::any, fk::fail, ENOSPC), seen::old_block,
        "cannot write its journal (No space left on device)"},
-      {"journal: short write, then a full disk", plan(fc::pwrite, ff::any, fk::short_then_fail, ENOSPC),
-       seen::old_block, "cannot write its journal (No space left on device)"},
+      {"journal: short write, then a full disk", plan(fc::pwrite, ff::any, fk::short_then_fail, ENOSPC), seen::old_block,
+       "cannot write its journal (No space left on device)"},
       {"block: its write fails", plan(fc::pwrite, ff::any, fk::fail, EIO, 2), seen::old_block,
        "cannot be written (Input/output error)"},
-      {"block: short write, then an I/O error", plan(fc::pwrite, ff::any, fk::short_then_fail, EIO, 2),
-       seen::old_block, "cannot be written (Input/output error)"},
+      {"block: short write, then an I/O error", plan(fc::pwrite, ff::any, fk::short_then_fail, EIO, 2), seen::old_block,
+       "cannot be written (Input/output error)"},
       {"block: every write fails", plan(fc::pwrite, ff::any, fk::fail, EIO, 2, true), seen::new_block,
        "cannot be written; the next access completes the change from its journal (Input/output error)"},
-      {"block: short write, then the rest", plan(fc::pwrite, ff::any, fk::short_transfer, 0, 2), seen::new_block,
-       nullptr},
+      {"block: short write, then the rest", plan(fc::pwrite, ff::any, fk::short_transfer, 0, 2), seen::new_block, nullptr},
   };
   const std::string now = multi_page_block();
   for (const shared_row& r : rows) {

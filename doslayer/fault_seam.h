@@ -19,7 +19,7 @@ enum class fault_call : std::uint8_t { open, read, write, pread, pwrite, fsync, 
 enum class fault_file : std::uint8_t { any, file, journal, directory };
 
 enum class fault_kind : std::uint8_t {
-  fail,             // the call fails with `error`
+  fail,  // the call fails with `error`
   // The short kinds cut a transfer (read, write, pread, pwrite) to half its bytes.
   short_transfer,   // half the bytes are transferred; the caller goes on
   short_then_fail,  // half the bytes are transferred; the next such call fails with `error`
@@ -31,9 +31,9 @@ struct fault_plan {
   fault_call call = fault_call::pwrite;
   fault_file file = fault_file::any;
   fault_kind kind = fault_kind::fail;
-  int error = 0;              // errno of a failing call
-  int nth = 1;                // the first call struck: 1 for the first such call
-  bool lasting = false;       // every later such call is struck as well
+  int error = 0;               // errno of a failing call
+  int nth = 1;                 // the first call struck: 1 for the first such call
+  bool lasting = false;        // every later such call is struck as well
   bool after_journal = false;  // only calls made once a journal was created count
 };
 

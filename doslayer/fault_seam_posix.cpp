@@ -17,8 +17,8 @@ constexpr int max_fd = 1024;
 fault_file kind_of_fd[max_fd];  // what each descriptor the layer opened names (any: not opened here)
 bool journal_created = false;
 fault_plan plan;
-int seen = 0;    // calls that match the plan
-int struck = 0;  // calls the plan struck
+int seen = 0;               // calls that match the plan
+int struck = 0;             // calls the plan struck
 bool failing_next = false;  // short_then_fail: the transfer was cut; the next matching call fails
 
 fault_file kind_of(int fd) { return fd >= 0 && fd < max_fd ? kind_of_fd[fd] : fault_file::any; }
@@ -44,13 +44,18 @@ verdict judge(fault_call call, fault_file kind) {
   if (seen < plan.nth || (seen > plan.nth && !plan.lasting)) return verdict::pass;
   ++struck;
   switch (plan.kind) {
-    case fault_kind::fail: return verdict::fail;
-    case fault_kind::short_transfer: return verdict::cut;
+    case fault_kind::fail:
+      return verdict::fail;
+    case fault_kind::short_transfer:
+      return verdict::cut;
     case fault_kind::short_then_fail:
       failing_next = true;
       return verdict::cut;
-    case fault_kind::kill: ::kill(::getpid(), SIGKILL); return verdict::fail;
-    case fault_kind::short_then_kill: return verdict::cut_and_kill;
+    case fault_kind::kill:
+      ::kill(::getpid(), SIGKILL);
+      return verdict::fail;
+    case fault_kind::short_then_kill:
+      return verdict::cut_and_kill;
   }
   return verdict::pass;
 }
@@ -93,18 +98,14 @@ ssize_t faulty_write(int fd, const void* buf, size_t n) {
 }
 
 ssize_t faulty_pread(int fd, void* buf, size_t n, off_t at) {
-  return transfer(judge(fault_call::pread, kind_of(fd)), n,
-                  [&](size_t k) { return real_syscalls.pread(fd, buf, k, at); });
+  return transfer(judge(fault_call::pread, kind_of(fd)), n, [&](size_t k) { return real_syscalls.pread(fd, buf, k, at); });
 }
 
 ssize_t faulty_pwrite(int fd, const void* buf, size_t n, off_t at) {
-  return transfer(judge(fault_call::pwrite, kind_of(fd)), n,
-                  [&](size_t k) { return real_syscalls.pwrite(fd, buf, k, at); });
+  return transfer(judge(fault_call::pwrite, kind_of(fd)), n, [&](size_t k) { return real_syscalls.pwrite(fd, buf, k, at); });
 }
 
-int faulty_fsync(int fd) {
-  return judge(fault_call::fsync, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.fsync(fd);
-}
+int faulty_fsync(int fd) { return judge(fault_call::fsync, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.fsync(fd); }
 
 int faulty_flock(int fd, int operation) {
   return judge(fault_call::flock, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.flock(fd, operation);
@@ -156,8 +157,8 @@ struct error_name {
   std::string_view name;
   int value;
 };
-constexpr error_name error_names[] = {{"0", 0},          {"EIO", EIO},     {"ENOSPC", ENOSPC},
-                                      {"EINTR", EINTR},  {"EACCES", EACCES}, {"ENOLCK", ENOLCK}};
+constexpr error_name error_names[] = {{"0", 0},         {"EIO", EIO},       {"ENOSPC", ENOSPC},
+                                      {"EINTR", EINTR}, {"EACCES", EACCES}, {"ENOLCK", ENOLCK}};
 
 // The next comma-separated field of `text`.
 std::string_view next_field(std::string_view& text) {
