@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "doslayer/console.h"
 #include "doslayer/files.h"
 #include "doslayer/find.h"

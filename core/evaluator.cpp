@@ -1,6 +1,6 @@
 #include "core/evaluator.h"
 
-#include "core/function_table.h"
+#include "core/dispatch.h"
 
 namespace morvik {
 

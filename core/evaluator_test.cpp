@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/function_table.h"
+#include "core/dispatch.h"
 #include "core/test_support.h"
 
 namespace morvik {

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "core/messages.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace morvik {
 

@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace morvik {
+#include "base/status.h"
 
-using status = std::int16_t;
-inline constexpr status ok = 0;
-inline constexpr status failed = -1;
+namespace morvik {
 
 // Shared reason phrases.
 inline constexpr std::string_view reason_cant_open = "can't open";

@@ -39,7 +39,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace morvik {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/evaluator.h"
-#include "core/function_table.h"
+#include "core/dispatch.h"
 #include "core/handler.h"
 #include "doslayer/master.h"
 

@@ -1,6 +1,6 @@
 #include "doslayer/dosname.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace morvik {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "doslayer/hostfs_posix.h"
 #include "doslayer/layer_test_support.h"
 

@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "doslayer/dosname.h"
 
 namespace morvik {

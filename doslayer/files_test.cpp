@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "doslayer/drives.h"
 #include "doslayer/layer_test_support.h"
 

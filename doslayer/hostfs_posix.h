@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
 

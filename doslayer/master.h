@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace morvik {
 

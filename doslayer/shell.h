@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace morvik {
 

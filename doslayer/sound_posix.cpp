@@ -9,15 +9,14 @@
 #endif
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "core/messages.h"
-#include "doslayer/io_posix.h"
+#include "doslayer/host_path.h"
 #include "doslayer/process.h"
 #include "doslayer/sound.h"
 #include "doslayer/timer.h"
+#include "doslayer/wav.h"
 
 namespace morvik {
 
@@ -55,13 +54,11 @@ int open_input_device() {
   if (speaker_test_device != nullptr) return ::open(speaker_test_device, O_WRONLY | O_CLOEXEC | O_NOCTTY);
   int fd = ::open("/dev/input/by-path/platform-pcspkr-event-spkr", O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd >= 0) return fd;
-  char name[] = "/dev/input/eventNN";
-  for (int i = 0; i < 32; ++i) {
-    std::size_t at = sizeof "/dev/input/event" - 1;
-    if (i >= 10) name[at++] = static_cast<char>('0' + i / 10);
-    name[at++] = static_cast<char>('0' + i % 10);
-    name[at] = '\0';
-    fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  static host_path_text name;
+  for (unsigned i = 0; i < 32; ++i) {
+    name.assign("/dev/input/event");
+    append_unsigned(name, i);
+    fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     if (has_tone(fd)) return fd;
     ::close(fd);
@@ -168,113 +165,6 @@ void speaker_quiet() {
 const sound_sink speaker_sink = {speaker_start, speaker_tone, speaker_rest, speaker_quiet};
 
 // ---------------------------------------------------------------------------
-// The WAV recording.
-
-constexpr std::uint32_t wav_rate = 44100;
-constexpr std::int16_t wav_level = 8000;
-constexpr std::uint32_t wav_header_bytes = 44;
-// The RIFF sizes are 32-bit: samples that would not fit are not written.
-constexpr std::uint64_t wav_max_data = 0xFFFFFFFFull - 36 - 1;
-
-char wav_name[4096];
-int wav_fd = -1;
-bool wav_tried = false;
-std::uint64_t wav_data = 0;  // bytes of samples written
-
-void put32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void put16(unsigned char* p, std::uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-// The header, at the start of the file; the samples follow it.
-void wav_header(unsigned char (&h)[wav_header_bytes]) {
-  std::memcpy(h, "RIFF", 4);
-  put32(h + 4, static_cast<std::uint32_t>(36 + wav_data));
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  put32(h + 16, 16);                // format block size
-  put16(h + 20, 1);                 // PCM
-  put16(h + 22, 1);                 // mono
-  put32(h + 24, wav_rate);          // samples a second
-  put32(h + 28, wav_rate * 2);      // bytes a second
-  put16(h + 32, 2);                 // bytes a sample
-  put16(h + 34, 16);                // bits a sample
-  std::memcpy(h + 36, "data", 4);
-  put32(h + 40, static_cast<std::uint32_t>(wav_data));
-}
-
-// After each note: the sizes in the header tell the samples written so far.
-void wav_update_header() {
-  unsigned char h[wav_header_bytes];
-  wav_header(h);
-  ssize_t w = ::pwrite(wav_fd, h, sizeof h, 0);
-  (void)w;  // the same bytes were written once already
-}
-
-void wav_open() {
-  if (wav_tried) return;
-  wav_tried = true;
-  wav_data = 0;
-  wav_fd = ::open(wav_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (wav_fd < 0) {
-    report("morvik: can't write the sound file ", wav_name, ": ", std::strerror(errno), "\n");
-    return;
-  }
-  unsigned char h[wav_header_bytes];
-  wav_header(h);
-  if (!posix_io::write_all(wav_fd, h, sizeof h)) {
-    report("morvik: can't write the sound file ", wav_name, ": ", std::strerror(errno), "\n");
-    ::close(wav_fd);
-    wav_fd = -1;
-  }
-}
-
-// `ms` of a square wave at `hz` (0: silence), for as long as the speaker
-// would sound it. Each note starts a fresh wave; the sign flips every half
-// period, 2 × hz times a second.
-void wav_note(std::uint16_t hz, std::uint32_t ms) {
-  wav_open();
-  if (wav_fd < 0) return;
-  std::uint64_t samples = (dos_tick_rounded_ms(ms) * wav_rate + 500) / 1000;
-  if (samples * 2 > wav_max_data - wav_data) samples = (wav_max_data - wav_data) / 2;
-  unsigned char chunk[8192];
-  std::size_t fill = 0;
-  for (std::uint64_t i = 0; i < samples; ++i) {
-    std::int16_t v = 0;
-    if (hz != 0) v = (i * 2 * hz / wav_rate) % 2 == 0 ? wav_level : static_cast<std::int16_t>(-wav_level);
-    put16(chunk + fill, static_cast<std::uint16_t>(v));
-    fill += 2;
-    if (fill == sizeof chunk || i + 1 == samples) {
-      if (!posix_io::write_all(wav_fd, chunk, fill)) {
-        // A full disk: keep what was written, and the header true to it.
-        wav_update_header();
-        ::close(wav_fd);
-        wav_fd = -1;
-        return;
-      }
-      wav_data += fill;
-      fill = 0;
-    }
-  }
-  wav_update_header();
-}
-
-void wav_start() { wav_open(); }
-void wav_tone(std::uint16_t hz, std::uint16_t ms) { wav_note(hz, ms); }
-void wav_rest(std::uint32_t ms) { wav_note(0, ms); }
-void wav_quiet() {}
-
-void wav_close() {
-  if (wav_fd >= 0) ::close(wav_fd);
-  wav_fd = -1;
-  wav_tried = false;
-}
-
-const sound_sink wav_sink = {wav_start, wav_tone, wav_rest, wav_quiet};
-
-// ---------------------------------------------------------------------------
 // Silence.
 
 void none_start() {}
@@ -299,10 +189,7 @@ const sound_sink* sink() {
     if (setting == "none") {
       s = &none_sink;
     } else if (setting.substr(0, 4) == "wav:") {
-      std::string_view file = setting.substr(4);
-      if (file.size() >= sizeof wav_name) file = file.substr(0, sizeof wav_name - 1);
-      std::memcpy(wav_name, file.data(), file.size());
-      wav_name[file.size()] = '\0';
+      wav_use_file(setting.substr(4));
       s = &wav_sink;
     } else {
       s = &speaker_sink;

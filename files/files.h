@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/handler.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace morvik {
 

@@ -7,7 +7,7 @@
 // longest text is 13 characters ("-1.79769e+308").
 #pragma once
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace morvik {
 

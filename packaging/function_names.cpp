@@ -1,6 +1,6 @@
 // Prints the names of the built-in functions, one a line, from the function
 // table: the build writes them into the shell completions.
-#include "core/function_table.h"
+#include "app/function_table.h"
 #include "doslayer/console.h"
 
 int main() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/function_table.h"
+#include "app/function_table.h"
 #include "core/test_support.h"
 #include "doslayer/drives.h"
 #include "doslayer/process.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/function_table.h"
 #include "core/evaluator.h"
 #include "doslayer/master.h"
 #include "doslayer/process.h"
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (char* p : ports) putenv(p);
   std::system("mkdir -p /tmp/morvik-fuzz-root/SUB && echo 'A=1' > /tmp/morvik-fuzz-root/F.TXT");
   dos_startup(environ);
+  use_functions(function_table, function_count);
   return 0;
 }
 

@@ -1,4 +1,6 @@
-// The function table: every built-in function, in lookup order.
+// The dispatcher: calls a built-in function by name through the table the
+// program hands it at start-up (the table itself lies above every function
+// folder, in app/function_table.cpp).
 #pragma once
 
 #include <cstddef>
@@ -13,8 +15,9 @@ struct function_entry {
   function_handler handler;
 };
 
-extern const function_entry function_table[];
-extern const std::size_t function_count;
+// The functions the dispatcher knows from now on: `count` entries in lookup
+// order. Until it is called, every name is unknown.
+void use_functions(const function_entry* table, std::size_t count);
 
 // Looks `name` up without regard to case (A-Z taken as a-z) and calls its
 // handler with `args`, passing its status back; an unknown name is reported.

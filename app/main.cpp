@@ -1,7 +1,9 @@
+#include "app/function_table.h"
 #include "core/program.h"
 #include "doslayer/process.h"
 
 int main(int argc, char** argv, char** envp) {
   morvik::dos_startup(envp);
+  morvik::use_functions(morvik::function_table, morvik::function_count);
   morvik::dos_exit(morvik::morvik_main(argc, argv));
 }

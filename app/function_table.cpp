@@ -1,4 +1,4 @@
-#include "core/function_table.h"
+#include "app/function_table.h"
 
 #include "core/batch.h"
 #include "core/master_env.h"
@@ -10,8 +10,6 @@
 #include "text/text.h"
 
 namespace morvik {
-
-text result_buf;
 
 // Handlers whose job is an effect outside the program (keyboard, programs,
 // the end of the process, scripts, files written, waiting). The fuzzing
@@ -128,40 +126,5 @@ const function_entry function_table[] = {
     {"zone", fn_zone},
 };
 const std::size_t function_count = sizeof function_table / sizeof function_table[0];
-
-namespace {
-
-bool same_name(std::string_view written, const char* entry) {
-  std::size_t i = 0;
-  for (; i < written.size(); ++i) {
-    if (entry[i] == '\0' || to_lower_ascii(written[i]) != entry[i]) return false;
-  }
-  return entry[i] == '\0';
-}
-
-// The argument text as the handler received it, for the too-long message
-// (handlers may change their argument text in place).
-text received_args;
-
-}  // namespace
-
-status dispatch_function(std::string_view name, text& args) {
-  for (std::size_t i = 0; i < function_count; ++i) {
-    const function_entry& e = function_table[i];
-    if (!same_name(name, e.name)) continue;
-    received_args = args;
-    result_buf.clear();
-    // The handler's messages take its name from here; a call within it (a
-    // line of batch) names itself, and this call's name comes back after.
-    const std::string_view outer = call_name();
-    set_call_name(e.name);
-    status st = e.handler(args);
-    set_call_name(outer);
-    if (st != ok) return failed;
-    if (result_buf.overflowed()) return fail_too_long(e.name, received_args.view());
-    return ok;
-  }
-  return fail_unknown(name, args.view());
-}
 
 }  // namespace morvik

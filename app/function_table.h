@@ -1,0 +1,13 @@
+// The function table: every built-in function, in lookup order.
+#pragma once
+
+#include <cstddef>
+
+#include "core/dispatch.h"
+
+namespace morvik {
+
+extern const function_entry function_table[];
+extern const std::size_t function_count;
+
+}  // namespace morvik

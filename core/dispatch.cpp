@@ -1,0 +1,50 @@
+#include "core/dispatch.h"
+
+namespace morvik {
+
+text result_buf;
+
+namespace {
+
+const function_entry* functions = nullptr;
+std::size_t functions_count = 0;
+
+bool same_name(std::string_view written, const char* entry) {
+  std::size_t i = 0;
+  for (; i < written.size(); ++i) {
+    if (entry[i] == '\0' || to_lower_ascii(written[i]) != entry[i]) return false;
+  }
+  return entry[i] == '\0';
+}
+
+// The argument text as the handler received it, for the too-long message
+// (handlers may change their argument text in place).
+text received_args;
+
+}  // namespace
+
+void use_functions(const function_entry* table, std::size_t count) {
+  functions = table;
+  functions_count = count;
+}
+
+status dispatch_function(std::string_view name, text& args) {
+  for (std::size_t i = 0; i < functions_count; ++i) {
+    const function_entry& e = functions[i];
+    if (!same_name(name, e.name)) continue;
+    received_args = args;
+    result_buf.clear();
+    // The handler's messages take its name from here; a call within it (a
+    // line of batch) names itself, and this call's name comes back after.
+    const std::string_view outer = call_name();
+    set_call_name(e.name);
+    status st = e.handler(args);
+    set_call_name(outer);
+    if (st != ok) return failed;
+    if (result_buf.overflowed()) return fail_too_long(e.name, received_args.view());
+    return ok;
+  }
+  return fail_unknown(name, args.view());
+}
+
+}  // namespace morvik

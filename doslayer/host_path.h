@@ -1,0 +1,15 @@
+// A host path: what the layer hands to the host by name (a program to run,
+// the sound recording) and the host directories behind the drives. Only the
+// layer makes one; the rest of the program passes it on unread.
+#pragma once
+
+#include <cstddef>
+
+#include "base/text.h"
+
+namespace morvik {
+
+inline constexpr std::size_t host_path_max = 4095;  // characters, NUL not counted
+using host_path_text = bounded_text<host_path_max>;
+
+}  // namespace morvik
