@@ -30,6 +30,7 @@
 
 #include "base/text.h"
 #include "doslayer/dosname.h"
+#include "doslayer/host_path.h"
 
 namespace morvik {
 
@@ -93,11 +94,9 @@ std::uint16_t dos_get_attributes(std::string_view dos_name, std::uint8_t& attrib
 // they were. Else 3 (or 15 for a missing drive).
 std::uint16_t dos_probe_directory(std::string_view dos_name);
 
-// A host path, for what must be handed to the host (exec) or comes from it
-// (a file named by a setting, the program's own files).
-using host_path_text = bounded_text<4095>;
-// Resolves a DOS name for `exec`: 0 and the host path when it names an
-// existing file that is not a directory, else a DOS error.
+// Resolves a DOS name for `exec` (see dos_find_program): 0 and the host
+// path when it names an existing file that is not a directory, else a DOS
+// error.
 std::uint16_t dos_resolve_exec(std::string_view dos_name, host_path_text& path);
 
 // Opens a file by its host path, without the DOS name resolution, as

@@ -1,5 +1,6 @@
 // A host path: what the layer hands to the host by name (a program to run,
-// the sound recording) and the host directories behind the drives. Only the
+// the sound recording) or gets from it (a file named by a setting, the
+// program's own files), and the host directories behind the drives. Only the
 // layer makes one; the rest of the program passes it on unread.
 #pragma once
 

@@ -151,11 +151,12 @@ int shell_init_script(std::string_view shell, const char* argv0) {
   }
   // The program as the function calls it: by its absolute path when it was
   // started by a path, else by name through the shell's command search.
-  bounded_text<4095> program;
+  static host_path_text program;
+  static host_path_text self;
+  program.clear();
   bool by_path = false;
   for (const char* p = argv0; *p != '\0'; ++p) by_path = by_path || *p == '/';
   if (by_path) {
-    host_path_text self;
     std::string_view path = dos_program_file(self) == 0 ? self.view() : std::string_view(argv0);
     bool ok = fish ? append_fish_quoted(program, path) : append_posix_quoted(program, path);
     if (!ok) {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "doslayer/host_path.h"
 
 namespace morvik {
 
@@ -14,8 +17,12 @@ enum class spawn_error { none, not_found, not_executable, no_memory, other };
 // or 256 plus the signal number when a signal ended the child.
 spawn_error dos_spawn(const char* path, char* const* argv, char* const* envp, std::uint32_t& result);
 
-// Whether a host path names something other than a directory (a candidate
-// of the search in PATH).
-bool dos_host_program_exists(const char* path);
+// Finds the program that `exec` runs. A name that carries a path (a '\' or
+// '/', or a drive and ':') is a DOS path, resolved through the drives. A bare
+// name is searched in the directories of the host's search path (PATH). In
+// each place the name is tried as given and, when it has no extension, with
+// ".com" and then ".exe" added. Leaves the host path of the first candidate
+// that exists and is no directory in `path`; false when none does.
+bool dos_find_program(std::string_view name, host_path_text& path);
 
 }  // namespace morvik

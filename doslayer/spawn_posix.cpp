@@ -1,6 +1,5 @@
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -54,11 +53,6 @@ spawn_error dos_spawn(const char* path, char* const* argv, char* const* envp, st
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
   return outcome;
-}
-
-bool dos_host_program_exists(const char* path) {
-  struct stat st {};
-  return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace morvik

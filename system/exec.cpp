@@ -3,7 +3,6 @@
 #include "doslayer/master.h"
 #include "doslayer/process.h"
 #include "doslayer/spawn.h"
-#include "system/program_search.h"
 #include "system/system.h"
 
 namespace morvik {
@@ -16,7 +15,7 @@ namespace {
 text exec_words;
 char* exec_argv[text_max / 2 + 2];
 
-bounded_text<4095> program_path;
+host_path_text program_path;
 
 }  // namespace
 
@@ -34,7 +33,7 @@ status fn_exec(text& args) {
     if (i + 1 < exec_words.size()) exec_argv[n++] = p + i + 1;
   }
   exec_argv[n] = nullptr;
-  if (*exec_argv[0] == '\0' || !find_program(exec_argv[0], program_path))
+  if (*exec_argv[0] == '\0' || !dos_find_program(exec_argv[0], program_path))
     return fail_reason(args.view(), "bad command or filename");
 
   char* const* envp = master_child_environ();
