@@ -156,10 +156,21 @@ class bounded_text : public text_base {
 // The standard working buffer: text_max characters and a NUL.
 using text = bounded_text<text_max>;
 
+// The one decimal writer. The number of digits of `v` (1 to 20), and the
+// digits themselves written to `out`, exactly that many, no NUL.
+std::size_t decimal_digits(std::uint64_t v);
+std::size_t write_decimal(char* out, std::uint64_t v);
+
 // Number writers, as "%u", "%lu" and "%d" write them, optionally right-aligned
 // in `width` places filled with `pad` ('0' or ' '). They append to `out`.
 bool append_unsigned(text_base& out, std::uint64_t v, int width = 0, char pad = ' ');
 bool append_signed(text_base& out, std::int64_t v, int width = 0, char pad = ' ');
+
+// The one decimal reader, for numbers the host hands over (settings,
+// descriptors): the run of digits at the start of `s`. Returns its length (0:
+// no digit) and its value in `v`, or `limit + 1` for any value above `limit`
+// (`limit` below 2^64 - 1), however many digits follow.
+std::size_t read_decimal(std::string_view s, std::uint64_t limit, std::uint64_t& v);
 
 // ASCII-only character classes and case: bytes from 128 up are ordinary.
 constexpr bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -82,7 +82,44 @@ TEST(Text, NumberWriters) {
   }
   text u;
   append_unsigned(u, 4294967295u);
-  EXPECT_EQ(u.view(), "4294967295");
+  append_unsigned(u, UINT64_MAX, 22, '0');
+  EXPECT_EQ(u.view(), "4294967295" "0018446744073709551615");
+  // A writer that does not fit stores what fits and flags it.
+  static bounded_text<4> cut;
+  EXPECT_FALSE(append_signed(cut, -123, 6, ' '));
+  EXPECT_EQ(cut.view(), "  -1");
+  EXPECT_TRUE(cut.overflowed());
+  char raw[21] = {};
+  EXPECT_EQ(write_decimal(raw, 0), 1u);
+  EXPECT_EQ(write_decimal(raw, 1000000), 7u);
+  EXPECT_STREQ(raw, "1000000");
+  EXPECT_EQ(decimal_digits(UINT64_MAX), 20u);
+}
+
+TEST(Text, DecimalReaderTakesTheLeadingDigitsWithALimit) {
+  struct row {
+    const char* s;
+    std::uint64_t limit;
+    std::size_t digits;
+    std::uint64_t v;
+  };
+  const row rows[] = {
+      {"", 9, 0, 0},
+      {"x1", 9, 0, 0},
+      {"007", 9, 3, 7},
+      {"123:45", 1000, 3, 123},
+      {"1048576", 1048576, 7, 1048576},
+      {"1048577", 1048576, 7, 1048577},            // one above the limit: limit + 1
+      {"99999999999999999999999x", 255, 23, 256},  // far above: still limit + 1, every digit counted
+      {"18446744073709551614", UINT64_MAX - 1, 20, UINT64_MAX - 1},
+      {"18446744073709551616", UINT64_MAX - 1, 20, UINT64_MAX},
+      {"7", 5, 1, 6},                              // a limit below one digit
+  };
+  for (const row& r : rows) {
+    std::uint64_t v = 99;
+    EXPECT_EQ(read_decimal(r.s, r.limit, v), r.digits) << r.s;
+    EXPECT_EQ(v, r.v) << r.s;
+  }
 }
 
 TEST(Text, AtoiWrapsTo16Bits) {

@@ -1,5 +1,6 @@
 #include "core/messages.h"
 
+#include "base/text.h"
 #include "doslayer/console.h"
 
 namespace morvik {
@@ -34,15 +35,8 @@ void report(std::string_view a, std::string_view b, std::string_view c, std::str
 }
 
 void report_number(std::string_view before, std::uint64_t n, std::string_view after) {
-  char digits[24];
-  int k = 0;
-  do {
-    digits[k++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  char num[24];
-  for (int i = 0; i < k; ++i) num[i] = digits[k - 1 - i];
-  report(before, std::string_view(num, static_cast<std::size_t>(k)), after);
+  char num[20];
+  report(before, std::string_view(num, write_decimal(num, n)), after);
 }
 
 }  // namespace morvik

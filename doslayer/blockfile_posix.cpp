@@ -145,12 +145,8 @@ bool resolved_path(char* real) {
 #ifdef __linux__
   // The open file's own name, in one call, where /proc tells it.
   char link[32] = "/proc/self/fd/";
-  std::size_t k = std::strlen(link);
-  char digits[12];
-  std::size_t n = 0;
-  for (unsigned v = static_cast<unsigned>(block_fd); n == 0 || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
-  while (n > 0) link[k++] = digits[--n];
-  link[k] = '\0';
+  const std::size_t k = sizeof "/proc/self/fd/" - 1;
+  link[k + write_decimal(link + k, static_cast<std::uint64_t>(block_fd))] = '\0';
   ssize_t got = sys.readlink(link, real, PATH_MAX - 1);
   constexpr std::string_view gone = " (deleted)";  // what /proc adds to a file that has no name left
   if (got > 0 && real[0] == '/' && !std::string_view(real, static_cast<std::size_t>(got)).ends_with(gone)) {
@@ -371,20 +367,14 @@ int commit_named(const env_block& blk, std::uint32_t from, std::uint32_t length)
 }
 
 bool parse_fd_and_inode(const char*& p, int& fd, std::uint64_t& ino) {
-  fd = 0;
-  ino = 0;
-  const char* start = p;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (fd > 100000) return false;
-    fd = fd * 10 + (*p - '0');
-  }
-  if (p == start || *p++ != ':') return false;
-  start = p;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (ino > (UINT64_MAX - 9) / 10) return false;
-    ino = ino * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
-  return p != start;
+  std::uint64_t v = 0;
+  std::size_t n = read_decimal(p, posix_io::descriptor_limit, v);
+  if (n == 0 || v > posix_io::descriptor_limit || p[n] != ':') return false;
+  fd = static_cast<int>(v);
+  p += n + 1;
+  n = read_decimal(p, UINT64_MAX - 1, ino);
+  p += n;
+  return n != 0 && ino != UINT64_MAX;
 }
 
 // Whether `fd` is one of the anonymous files this program makes, with this inode.

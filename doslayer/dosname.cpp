@@ -63,19 +63,8 @@ dos_alias_basis dos_make_alias_basis(std::string_view host) {
   return b;
 }
 
-namespace {
-std::size_t digits_of(std::uint32_t n) {
-  std::size_t d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
-  }
-  return d;
-}
-}  // namespace
-
 std::size_t dos_alias_prefix_len(const dos_alias_basis& b, std::uint32_t n) {
-  std::size_t tail = 1 + digits_of(n);  // "~N"
+  std::size_t tail = 1 + decimal_digits(n);  // "~N"
   if (tail > 8) return 0;
   std::size_t room = 8 - tail;
   return b.base_len < room ? b.base_len : room;
@@ -83,17 +72,11 @@ std::size_t dos_alias_prefix_len(const dos_alias_basis& b, std::uint32_t n) {
 
 dos_short_name dos_alias(const dos_alias_basis& b, std::uint32_t n) {
   dos_short_name out;
-  std::size_t d = digits_of(n);
-  if (n == 0 || d > 7) return out;
+  if (n == 0 || decimal_digits(n) > 7) return out;
   std::size_t p = dos_alias_prefix_len(b, n);
   for (std::size_t i = 0; i < p; ++i) out.c[out.len++] = b.base[i];
   out.c[out.len++] = '~';
-  char digits[8];
-  for (std::size_t i = d; i > 0; --i) {
-    digits[i - 1] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  for (std::size_t i = 0; i < d; ++i) out.c[out.len++] = digits[i];
+  out.len = static_cast<std::uint8_t>(out.len + write_decimal(out.c + out.len, n));
   if (b.ext_len > 0) {
     out.c[out.len++] = '.';
     for (std::size_t i = 0; i < b.ext_len; ++i) out.c[out.len++] = b.ext[i];

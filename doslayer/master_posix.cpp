@@ -82,12 +82,11 @@ std::int64_t now_ms() {
 std::uint32_t capacity_setting() {
   const char* s = dos_getenv("MORVIK_ENVSIZE");
   if (s == nullptr || *s == '\0') return default_capacity;
+  std::string_view setting(s);
   std::uint64_t v = 0;
-  for (const char* p = s; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return default_capacity;
-    v = v * 10 + static_cast<unsigned>(*p - '0');
-    if (v > max_block) return max_block;
-  }
+  std::size_t n = read_decimal(setting, max_block, v);
+  if (v > max_block) return max_block;
+  if (n != setting.size()) return default_capacity;
   return v < 2 ? 2 : static_cast<std::uint32_t>(v);
 }
 
@@ -139,13 +138,12 @@ bool parse_shell_setting(const char* s) {
   else if (kind == "zsh") the_shell = shell_kind::zsh;
   else if (kind == "sh") the_shell = shell_kind::sh;
   else return false;
-  int fd = 0;
-  const char* p = colon + 1;
-  if (*p == '\0') return false;
-  for (; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9' || fd > 1000) return false;
-    fd = fd * 10 + (*p - '0');
-  }
+  std::string_view digits(colon + 1);
+  std::uint64_t v = 0;
+  if (digits.empty() || read_decimal(digits, posix_io::descriptor_limit, v) != digits.size() ||
+      v > posix_io::descriptor_limit)
+    return false;
+  int fd = static_cast<int>(v);
   // The channel is this run's alone: no program it starts inherits it.
   int flags = sys.fcntl(fd, F_GETFD, 0);
   if (flags < 0 || sys.fcntl(fd, F_SETFD, flags | FD_CLOEXEC) != 0) return false;

@@ -8,8 +8,7 @@
 #include <linux/lp.h>
 #endif
 
-#include <cstdio>
-
+#include "doslayer/host_path.h"
 #include "doslayer/ports.h"
 #include "doslayer/process.h"
 
@@ -97,8 +96,9 @@ port_probe probe_in_use = read_device;
 
 constexpr unsigned port_limit(dos_port kind) { return kind == dos_port::printer ? 3 : 4; }
 
-// The host name of port n's device, in `out`.
-void device_name(dos_port kind, unsigned n, char (&out)[4096]) {
+// The host name of port n's device (made afresh at each call).
+const char* device_name(dos_port kind, unsigned n) {
+  static host_path_text out;
   char var[] = "MORVIK_LPTn";
   if (kind == dos_port::serial) {
     var[7] = 'C';
@@ -108,10 +108,12 @@ void device_name(dos_port kind, unsigned n, char (&out)[4096]) {
   var[10] = static_cast<char>('0' + n);
   const char* v = dos_getenv(var);
   if (v != nullptr && *v != '\0') {
-    std::snprintf(out, sizeof out, "%s", v);
+    out.assign(v);
   } else {
-    std::snprintf(out, sizeof out, kind == dos_port::printer ? "/dev/lp%u" : "/dev/ttyS%u", n - 1);
+    out.assign(kind == dos_port::printer ? "/dev/lp" : "/dev/ttyS");
+    append_unsigned(out, n - 1);
   }
+  return out.c_str();
 }
 
 }  // namespace
@@ -137,16 +139,12 @@ std::uint16_t bios_port_status(dos_port kind, const port_reading& r) {
 
 bool dos_port_exists(dos_port kind, unsigned n) {
   if (n < 1 || n > port_limit(kind)) return false;
-  char name[4096];
-  device_name(kind, n, name);
   struct stat st {};
-  return ::stat(name, &st) == 0;
+  return ::stat(device_name(kind, n), &st) == 0;
 }
 
 std::uint16_t dos_port_status(dos_port kind, unsigned n) {
-  char name[4096];
-  device_name(kind, n, name);
-  return bios_port_status(kind, probe_in_use(kind, name));
+  return bios_port_status(kind, probe_in_use(kind, device_name(kind, n)));
 }
 
 }  // namespace morvik

@@ -1,5 +1,6 @@
 #include <sys/utsname.h>
 
+#include "base/text.h"
 #include "doslayer/process.h"
 #include "doslayer/sysinfo.h"
 
@@ -10,13 +11,13 @@ namespace {
 // Reads "M.N" at the start of `s` (N may have more digits, as in 3.30).
 // `whole` demands that nothing follows.
 bool parse_version(const char* s, bool whole, std::uint8_t& major, std::uint8_t& minor) {
-  unsigned m = 0, n = 0;
-  const char* p = s;
-  if (*p < '0' || *p > '9') return false;
-  while (*p >= '0' && *p <= '9' && m <= 255) m = m * 10 + static_cast<unsigned>(*p++ - '0');
-  if (*p++ != '.' || *p < '0' || *p > '9') return false;
-  while (*p >= '0' && *p <= '9' && n <= 255) n = n * 10 + static_cast<unsigned>(*p++ - '0');
-  if (m > 255 || n > 255 || (whole && *p != '\0')) return false;
+  std::string_view rest(s);
+  std::uint64_t m = 0, n = 0;
+  std::size_t k = read_decimal(rest, 255, m);
+  if (k == 0 || m > 255 || k == rest.size() || rest[k] != '.') return false;
+  rest.remove_prefix(k + 1);
+  k = read_decimal(rest, 255, n);
+  if (k == 0 || n > 255 || (whole && k != rest.size())) return false;
   major = static_cast<std::uint8_t>(m);
   minor = static_cast<std::uint8_t>(n);
   return true;
