@@ -43,7 +43,7 @@ namespace morvik::blockfile {
 
 namespace {
 
-constexpr std::uint32_t max_block = 1u << 20;  // 1 MiB
+constexpr std::uint32_t max_block = env_block_max;
 constexpr std::uint32_t page_size = 4096;      // the smallest page of the hosts the program runs on
 
 // The state of the block file, in one piece: a run touches one page of it.

@@ -20,6 +20,9 @@
 
 namespace morvik {
 
+// The largest block any host keeps: 1 MiB.
+inline constexpr std::uint32_t env_block_max = 1u << 20;
+
 struct env_block {
   char* data = nullptr;          // entries "NAME=value\0", then one more NUL
   std::uint32_t capacity = 0;    // bytes
