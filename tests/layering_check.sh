@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The layering, checked where the compiler cannot see it. The build gives
+# each folder's library the include roots of what it uses only, so a wrong
+# include in a source file does not compile; this script checks the rest:
+#  * every quoted include names an existing "folder/file.h" that the folder
+#    may use (a header that only higher layers compile is checked too);
+#  * the program never includes a test's helpers; tests may include anything;
+#  * host headers (<unistd.h>, <sys/...>, <windows.h> ...) and host macros
+#    (__linux__, _WIN32 ...) appear in doslayer/ only, and there only in host
+#    files, named *_posix.cpp/.h or *_win32.cpp/.h, or in the layer's tests;
+#  * host files stand in doslayer/ only, and only host files and tests
+#    include them, each host its own.
+# Usage: tests/layering_check.sh [SOURCE_ROOT]   (exit status 1 on a breach)
+set -u
+cd "${1:-$(dirname "$0")/..}" || exit 2
+
+# What each folder may include besides itself, from the bottom up.
+functions="numbers text datetime files system fidonet"
+declare -A uses=([base]="" [doslayer]="base" [core]="base doslayer")
+for f in $functions; do uses[$f]="base doslayer core"; done
+uses[app]="base doslayer core $functions"
+folders="base doslayer core $functions app"
+
+host_header='^(unistd|fcntl|dirent|termios|poll|signal|spawn|pthread|pwd|grp|dlfcn|sched|semaphore|netdb|utime|syslog|glob|fnmatch|libgen|mntent|ftw|strings|windows|winsock2|ws2tcpip|io|direct|shlobj|shellapi)\.h$|^(sys|linux|asm|netinet|arpa)/'
+host_macro='__linux__|__unix__|__APPLE__|_WIN32|_WIN64|__MINGW32__|_MSC_VER'
+
+breaches=0
+breach() {
+  printf 'layering: %s\n' "$*" >&2
+  breaches=$((breaches + 1))
+}
+
+is_test() {
+  case ${1##*/} in
+    *_test.cpp | *_test.h | *test_support.h | test_*.h | test_main.cpp) return 0 ;;
+  esac
+  return 1
+}
+# host_of FILE: sets $host to posix, win32 or nothing.
+host_of() {
+  case ${1##*/} in
+    *_posix.cpp | *_posix.h) host=posix ;;
+    *_win32.cpp | *_win32.h) host=win32 ;;
+    *) host= ;;
+  esac
+}
+# folder_of FILE: sets $folder; the fuzz targets stand above every layer.
+folder_of() {
+  case $1 in
+    tests/fuzz/*) folder=app ;;
+    *) folder=${1%%/*} ;;
+  esac
+}
+
+files=()
+for folder in $folders; do
+  [ -d "$folder" ] || { breach "$folder/: missing"; continue; }
+  for file in "$folder"/*.cpp "$folder"/*.h; do [ -f "$file" ] && files+=("$file"); done
+done
+for file in tests/fuzz/*.cpp; do [ -f "$file" ] && files+=("$file"); done
+
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  host_of "$file"
+  folder_of "$file"
+  if ! { [ "$folder" = doslayer ] && { [ -n "$host" ] || is_test "$file"; }; }; then
+    breach "$file: tests for the host (${hit#*:}) outside the layer's host files"
+  fi
+done < <(grep -oHE "$host_macro" "${files[@]}" | sort -u -t: -k1,1)
+
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  line=${hit#*:}
+  host_of "$file"
+  folder_of "$file"
+  if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
+    target=${BASH_REMATCH[1]}
+    if [[ $target =~ $host_header ]]; then
+      if [ "$folder" != doslayer ]; then
+        breach "$file: includes the host header <$target> outside doslayer/"
+      elif [ -z "$host" ] && ! is_test "$file"; then
+        breach "$file: includes the host header <$target> but is no host file (*_posix.cpp, *_win32.cpp)"
+      fi
+    fi
+  elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+    target=${BASH_REMATCH[1]}
+    dir=${target%%/*}
+    if [[ ! $target =~ ^[a-z]+/[A-Za-z0-9_]+\.h$ ]] || [[ " $folders " != *" $dir "* ]]; then
+      breach "$file: includes \"$target\", which is not \"folder/file.h\" of a folder of the program"
+      continue
+    fi
+    [ -f "$target" ] || breach "$file: includes \"$target\", which does not exist"
+    is_test "$file" && continue
+    if is_test "$target"; then breach "$file: includes the test helper \"$target\""; fi
+    if [ "$dir" != "$folder" ] && [[ " ${uses[$folder]:-} " != *" $dir "* ]]; then
+      breach "$file: includes \"$target\": $folder/ may use ${uses[$folder]:-nothing} only"
+    fi
+    own=$host
+    host_of "$target"
+    if [ -n "$host" ] && [ "$host" != "$own" ]; then
+      breach "$file: includes the $host host file \"$target\""
+    fi
+  fi
+done < <(grep -HE '^[[:space:]]*#[[:space:]]*include' "${files[@]}")
+
+# Host files elsewhere (the benchmarks' own tools are no part of the program).
+while IFS= read -r file; do
+  breach "${file#./}: a host file outside doslayer/"
+done < <(find . \( -path './build*' -o -path ./.git -o -path ./doslayer \) -prune -o \
+           \( -name '*_posix.*' -o -name '*_win32.*' \) -print)
+
+if [ "$breaches" -ne 0 ]; then
+  echo "layering: $breaches breaches" >&2
+  exit 1
+fi
+echo "layering: as built"
