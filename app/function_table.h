@@ -10,4 +10,7 @@ namespace morvik {
 extern const function_entry function_table[];
 extern const std::size_t function_count;
 
+// Hands the table to the dispatcher (main does, before anything else runs).
+void use_builtin_functions();
+
 }  // namespace morvik

@@ -4,6 +4,6 @@
 
 int main(int argc, char** argv, char** envp) {
   morvik::dos_startup(envp);
-  morvik::use_functions(morvik::function_table, morvik::function_count);
+  morvik::use_builtin_functions();
   morvik::dos_exit(morvik::morvik_main(argc, argv));
 }

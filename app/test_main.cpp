@@ -3,7 +3,7 @@
 #include "app/function_table.h"
 
 int main(int argc, char** argv) {
-  morvik::use_functions(morvik::function_table, morvik::function_count);
+  morvik::use_builtin_functions();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

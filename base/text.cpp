@@ -2,18 +2,6 @@
 
 namespace morvik {
 
-std::size_t decimal_digits(std::uint64_t v) {
-  std::size_t n = 1;
-  for (; v >= 10; v /= 10) ++n;
-  return n;
-}
-
-std::size_t write_decimal(char* out, std::uint64_t v) {
-  const std::size_t n = decimal_digits(v);
-  for (std::size_t i = n; i > 0; --i, v /= 10) out[i - 1] = static_cast<char>('0' + v % 10);
-  return n;
-}
-
 namespace {
 
 // `digits` right-aligned in `width` places, after `sign` when it is given;

@@ -158,8 +158,16 @@ using text = bounded_text<text_max>;
 
 // The one decimal writer. The number of digits of `v` (1 to 20), and the
 // digits themselves written to `out`, exactly that many, no NUL.
-std::size_t decimal_digits(std::uint64_t v);
-std::size_t write_decimal(char* out, std::uint64_t v);
+constexpr std::size_t decimal_digits(std::uint64_t v) {
+  std::size_t n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
+inline std::size_t write_decimal(char* out, std::uint64_t v) {
+  const std::size_t n = decimal_digits(v);
+  for (std::size_t i = n; i > 0; --i, v /= 10) out[i - 1] = static_cast<char>('0' + v % 10);
+  return n;
+}
 
 // Number writers, as "%u", "%lu" and "%d" write them, optionally right-aligned
 // in `width` places filled with `pad` ('0' or ' '). They append to `out`.

@@ -6,8 +6,15 @@ text result_buf;
 
 namespace {
 
-const function_entry* functions = nullptr;
-std::size_t functions_count = 0;
+// The table, set once at start-up; empty until then. Its initial value is
+// not zero, which keeps it among the small data that every start writes
+// anyway, not on a page of its own.
+constexpr function_entry no_functions[1] = {{"", nullptr}};
+struct function_list {
+  const function_entry* entries;
+  std::size_t count;
+};
+function_list functions = {no_functions, 0};
 
 bool same_name(std::string_view written, const char* entry) {
   std::size_t i = 0;
@@ -24,13 +31,12 @@ text received_args;
 }  // namespace
 
 void use_functions(const function_entry* table, std::size_t count) {
-  functions = table;
-  functions_count = count;
+  functions = {table, count};
 }
 
 status dispatch_function(std::string_view name, text& args) {
-  for (std::size_t i = 0; i < functions_count; ++i) {
-    const function_entry& e = functions[i];
+  for (std::size_t i = 0; i < functions.count; ++i) {
+    const function_entry& e = functions.entries[i];
     if (!same_name(name, e.name)) continue;
     received_args = args;
     result_buf.clear();

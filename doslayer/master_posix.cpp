@@ -21,12 +21,15 @@ constexpr std::uint32_t max_block = env_block_max;
 constexpr std::uint32_t default_capacity = 32768;
 constexpr std::uint32_t keep_free = 4096;
 
-enum class host { none, file, shell, memory };
+// `unchosen` until master_select: an initial value that is not zero keeps
+// the host among the small data that every start writes anyway, not on a
+// page of its own.
+enum class host { unchosen = 1, none, file, shell, memory };
 
-host the_host = host::none;
-bool selected = false;
-
+// The block, on pages of its own: the small state below lies together on
+// the page before it.
 alignas(4096) char block_store[max_block];
+host the_host = host::unchosen;
 env_block the_block;
 bool copy_built = false;
 bool copy_editable = false;
@@ -96,8 +99,8 @@ bounded_text<80> child_entry;
 }  // namespace
 
 void master_select() {
-  if (selected) return;
-  selected = true;
+  if (the_host != host::unchosen) return;
+  the_host = host::none;
   if (const char* s = dos_getenv("MORVIK_SHELL"); s != nullptr && *s != '\0') {
     if (shellhost::link(s)) {
       the_host = host::shell;
@@ -134,6 +137,7 @@ int find_master_env(master_access access, env_block& blk) {
         return -1;
       }
       break;
+    case host::unchosen:
     case host::none:
       if (!copy_built) build_copy();
       if (access == master_access::edit) {
@@ -166,7 +170,7 @@ int master_send() {
 }
 
 int master_finish() {
-  if (!selected) return 0;
+  if (the_host == host::unchosen) return 0;
   return send_to_shell();
 }
 
@@ -216,7 +220,6 @@ const char* master_host_name() {
 }
 
 void dos_test_attach_master_memory(char* data, std::uint32_t capacity, bool editable) {
-  selected = true;
   the_host = host::memory;
   the_block.data = data;
   the_block.capacity = capacity;

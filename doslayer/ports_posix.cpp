@@ -98,7 +98,7 @@ constexpr unsigned port_limit(dos_port kind) { return kind == dos_port::printer 
 
 // The host name of port n's device (made afresh at each call).
 const char* device_name(dos_port kind, unsigned n) {
-  static host_path_text out;
+  static host_path_text out(uncleared);
   char var[] = "MORVIK_LPTn";
   if (kind == dos_port::serial) {
     var[7] = 'C';

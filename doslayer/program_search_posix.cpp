@@ -19,7 +19,7 @@ bool is_program_candidate(const char* path) {
 bool find_in_search_path(std::string_view name, bool suffixes, host_path_text& path) {
   const char* search = dos_getenv("PATH");
   if (search == nullptr) return false;
-  static host_path_text base;
+  static host_path_text base(uncleared);
   std::string_view dirs(search);
   while (true) {
     std::size_t colon = dirs.find(':');

@@ -54,7 +54,7 @@ int open_input_device() {
   if (speaker_test_device != nullptr) return ::open(speaker_test_device, O_WRONLY | O_CLOEXEC | O_NOCTTY);
   int fd = ::open("/dev/input/by-path/platform-pcspkr-event-spkr", O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd >= 0) return fd;
-  static host_path_text name;
+  static host_path_text name(uncleared);
   for (unsigned i = 0; i < 32; ++i) {
     name.assign("/dev/input/event");
     append_unsigned(name, i);

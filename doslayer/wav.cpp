@@ -19,7 +19,11 @@ constexpr std::uint32_t wav_header_bytes = 44;
 // The RIFF sizes are 32-bit: samples that would not fit are not written.
 constexpr std::uint64_t wav_max_data = 0xFFFFFFFFull - 36 - 1;
 
-host_path_text wav_name;
+// The file's host path (made on first use: a run without sound never touches it).
+host_path_text& wav_name() {
+  static host_path_text name(uncleared);
+  return name;
+}
 host_file wav_file;
 bool wav_tried = false;
 std::uint64_t wav_data = 0;  // bytes of samples written
@@ -60,14 +64,14 @@ void wav_open() {
   if (wav_tried) return;
   wav_tried = true;
   wav_data = 0;
-  if (!host_file_create(wav_name.c_str(), wav_file)) {
-    con_say({"morvik: can't write the sound file ", wav_name.view(), ": ", host_error_text(), "\n"});
+  if (!host_file_create(wav_name().c_str(), wav_file)) {
+    con_say({"morvik: can't write the sound file ", wav_name().view(), ": ", host_error_text(), "\n"});
     return;
   }
   unsigned char h[wav_header_bytes];
   wav_header(h);
   if (!host_file_write(wav_file, h, sizeof h)) {
-    con_say({"morvik: can't write the sound file ", wav_name.view(), ": ", host_error_text(), "\n"});
+    con_say({"morvik: can't write the sound file ", wav_name().view(), ": ", host_error_text(), "\n"});
     host_file_close(wav_file);
   }
 }
@@ -110,7 +114,7 @@ void wav_quiet() {}
 
 const sound_sink wav_sink = {wav_start, wav_tone, wav_rest, wav_quiet};
 
-void wav_use_file(std::string_view path) { wav_name.assign(path); }
+void wav_use_file(std::string_view path) { wav_name().assign(path); }
 
 void wav_close() {
   host_file_close(wav_file);

@@ -15,11 +15,10 @@ namespace {
 text exec_words;
 char* exec_argv[text_max / 2 + 2];
 
-host_path_text program_path;
-
 }  // namespace
 
 status fn_exec(text& args) {
+  static host_path_text program_path(uncleared);
   // Split a copy of the argument text into words: each blank or tab ends a
   // word, runs of them are skipped. A leading blank makes the first word empty.
   exec_words.assign(args.view());

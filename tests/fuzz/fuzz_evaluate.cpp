@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (char* p : ports) putenv(p);
   std::system("mkdir -p /tmp/morvik-fuzz-root/SUB && echo 'A=1' > /tmp/morvik-fuzz-root/F.TXT");
   dos_startup(environ);
-  use_functions(function_table, function_count);
+  use_builtin_functions();
   return 0;
 }
 
