@@ -41,7 +41,7 @@ std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); 
 
 std::uint16_t dos_program_file(host_path_text& path) {
   path.clear();
-  char self[4096];
+  char self[host_path_max + 1];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof self) return dos_err_file_not_found;
   path.assign(std::string_view(self, static_cast<std::size_t>(n)));

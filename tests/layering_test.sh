@@ -6,7 +6,9 @@
 MORVIK=$1
 . "$(dirname "$0")/lib.sh"
 src=$(cd "$(dirname "$0")/.." && pwd)
+# The build tree: where build.ninja lies, beside the program or above its bin/.
 build=$(cd "$(dirname "$MORVIK")" && pwd)
+[ -f "$build/build.ninja" ] || build=$(dirname "$build")
 
 bash "$src/tests/layering_check.sh" "$src" >/dev/null 2>"$TMP/clean" || fail "the tree breaches its layering: $(cat "$TMP/clean")"
 
