@@ -2,6 +2,7 @@
 // seam armed as MORVIK_TEST_FAULT says (a moment at which a writer of the
 // block file is killed, or a failing call: see doslayer/fault_seam.h).
 // Built for the tests only; the shipped program reads no such setting.
+#include "app/function_table.h"
 #include "core/program.h"
 #include "doslayer/console.h"
 #include "doslayer/fault_seam.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv, char** envp) {
   morvik::dos_startup(envp);
+  morvik::use_builtin_functions();
   if (const char* fault = morvik::dos_getenv("MORVIK_TEST_FAULT"); fault != nullptr && *fault != '\0') {
     if (!morvik::dos_test_inject_fault_named(fault)) {
       morvik::con_say({"morvik_faulty: MORVIK_TEST_FAULT names no fault: ", fault, "\n"});

@@ -44,11 +44,11 @@ host_of() {
     *) host= ;;
   esac
 }
-# folder_of FILE: sets $folder; the fuzz targets and the build's own tools
-# stand above every layer.
+# folder_of FILE: sets $folder; the test programs, the fuzz targets and the
+# build's own tools stand above every layer.
 folder_of() {
   case $1 in
-    tests/fuzz/* | packaging/*) folder=app ;;
+    tests/* | packaging/*) folder=app ;;
     *) folder=${1%%/*} ;;
   esac
 }
@@ -58,7 +58,7 @@ for folder in $folders; do
   [ -d "$folder" ] || { breach "$folder/: missing"; continue; }
   for file in "$folder"/*.cpp "$folder"/*.h; do [ -f "$file" ] && files+=("$file"); done
 done
-for file in tests/fuzz/*.cpp packaging/*.cpp; do [ -f "$file" ] && files+=("$file"); done
+for file in tests/*.cpp tests/fuzz/*.cpp packaging/*.cpp; do [ -f "$file" ] && files+=("$file"); done
 
 while IFS= read -r hit; do
   file=${hit%%:*}
