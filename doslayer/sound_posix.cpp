@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "doslayer/host_path.h"
+#include "base/text.h"
 #include "doslayer/process.h"
 #include "doslayer/sound.h"
 #include "doslayer/timer.h"
@@ -54,11 +54,11 @@ int open_input_device() {
   if (speaker_test_device != nullptr) return ::open(speaker_test_device, O_WRONLY | O_CLOEXEC | O_NOCTTY);
   int fd = ::open("/dev/input/by-path/platform-pcspkr-event-spkr", O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd >= 0) return fd;
-  static host_path_text name(uncleared);
+  char name[24] = "/dev/input/event";
+  const std::size_t at = sizeof "/dev/input/event" - 1;
   for (unsigned i = 0; i < 32; ++i) {
-    name.assign("/dev/input/event");
-    append_unsigned(name, i);
-    fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    name[at + write_decimal(name + at, i)] = '\0';
+    fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     if (has_tone(fd)) return fd;
     ::close(fd);
