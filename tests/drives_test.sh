@@ -9,7 +9,6 @@ printf 'A=1\r\nB=add(trans(A),1)\r\n\x1aC=never\r\n' > "$TMP/d/Scripts/long scri
 printf 'X=lower\r\n' > "$TMP/d/Scripts/twin.txt"
 printf 'X=upper\r\n' > "$TMP/d/Scripts/TWIN.TXT"
 export MORVIK_DRIVE_D=$TMP/d MORVIK_DRIVE_E=$TMP/e
-value() { block_entries | sed -n "s/^$1=//p"; }
 cd "$TMP/d/Scripts/Deep"
 
 for name in '..\LONGSC~1.TXT' 'D:\SCRIPTS\long script name.txt' 'd:/scripts/LONG SCRIPT NAME.TXT' \
@@ -23,13 +22,11 @@ done
 # Case twins: the exact host name, or the generated short names (in byte
 # order of the host names: TWIN.TXT before twin.txt).
 new_block 4096
-run 'batch(..\twin.txt)';      expect "exact twin" "$(value X)" lower
-run 'batch(..\TWIN~1.TXT)';    expect "first short twin" "$(value X)" upper
-run 'batch(..\TWIN~2.TXT)';    expect "second short twin" "$(value X)" lower
+run 'batch(..\twin.txt)';      expect "exact twin" "$(stored X)" lower
+run 'batch(..\TWIN~1.TXT)';    expect "first short twin" "$(stored X)" upper
+run 'batch(..\TWIN~2.TXT)';    expect "second short twin" "$(stored X)" lower
 
-while IFS='|' read -r call msg; do
-  run "$call"; expect "rc $call" "$rc" 255; expect "msg $call" "$err" "$msg"
-done <<'CASES'
+expect_failures '' '' <<'CASES'
 batch(E:..\..\LONGSC~1.TXT)|batch(E:..\..\LONGSC~1.TXT): can't open
 batch(Q:\X.TXT)|batch(Q:\X.TXT): can't open
 batch(..\NOSUCH\X.TXT)|batch(..\NOSUCH\X.TXT): can't open
@@ -40,6 +37,6 @@ CASES
 new_block 4096
 run 'T=total(e:)'
 expect "total rc" "$rc" 0
-case "$(value T)" in ''|*[!0-9]*) fail "total(e:) gave [$(value T)]" ;; esac
+case "$(stored T)" in ''|*[!0-9]*) fail "total(e:) gave [$(stored T)]" ;; esac
 
 finish

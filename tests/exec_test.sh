@@ -20,17 +20,14 @@ export PATH="$TMP/bin:$PATH"
 export MORVIK_DRIVE_D=$TMP
 
 new_block 4096
-value() { block_entries | sed -n "s/^$1=//p"; }
-run 'R=exec(args  a   b)';  expect "exit code" "$(value R)" 7; expect "words" "$out" "2:a:b:"
+run 'R=exec(args  a   b)';  expect "exit code" "$(stored R)" 7; expect "words" "$out" "2:a:b:"
 run 'R=exec(args a b c d e f g h i j k l m n o p q r s t)'; expect "more than 14 words" "$out" "20:a:b:c"
 run 'R=exec(prog)';         expect ".com first" "$out" "com"
 run 'R=exec(prog.exe)';     expect "given extension" "$out" "exe"
-run 'R=exec(D:\SUB\LOCAL x)'; expect "DOS path" "$out" "1:x::"; expect "DOS path code" "$(value R)" 7
+run 'R=exec(D:\SUB\LOCAL x)'; expect "DOS path" "$out" "1:x::"; expect "DOS path code" "$(stored R)" 7
 run 'R=exec(d:/sub/local)'; expect "DOS path, slashes" "$rc" 0
-run 'R=exec(killed)';       expect "signal" "$(value R)" 265
-while IFS='|' read -r call msg; do
-  run "R=$call"; expect "rc $call" "$rc" 255; expect "msg $call" "$err" "$msg"
-done <<'CASES'
+run 'R=exec(killed)';       expect "signal" "$(stored R)" 265
+expect_failures '' R= <<'CASES'
 exec()|exec(): bad command or filename
 exec( args)|exec( args): bad command or filename
 exec(nosuch)|exec(nosuch): bad command or filename
@@ -49,9 +46,9 @@ run 'R=exec(true)'; expect "a directory in PATH passed over" "$rc:$(value R)" "0
 printf '#!/bin/sh\nkill -INT $PPID\nexit 5\n' > bin/hitparent
 printf '#!/bin/sh\nkill -INT $$\nsleep 1\n' > bin/hitself
 chmod +x bin/hitparent bin/hitself
-run 'R=exec(hitparent)'; expect "parent ignores SIGINT" "$rc:$(value R)" "0:5"
+run 'R=exec(hitparent)'; expect "parent ignores SIGINT" "$rc:$(stored R)" "0:5"
 (trap '' INT; "$MORVIK" 'R=exec(hitself)')
-expect "child has default SIGINT" "$(value R)" 258
+expect "child has default SIGINT" "$(stored R)" 258
 
 # The child gets the environment of the start-up, not the master's changes.
 START=yes run 'echo(x) exec(showenv)'
@@ -78,7 +75,7 @@ expect "shell grandchild" "$got" "A=unset CHILD=set by the child S=0"
 # Disk space: true byte counts, used = total - free.
 new_block 4096
 run 'S=used() total() free()'
-read -r used total free <<<"$(value S)"
+read -r used total free <<<"$(stored S)"
 expect "used = total - free" "$used" "$((total - free))"
 [ "$total" -gt 0 ] || fail "total is $total"
 # free is what a user other than root may fill, so the space reserved for

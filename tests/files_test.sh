@@ -4,12 +4,6 @@
 MORVIK=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 
-stored() {
-  local e
-  e=$(block_entries | grep -a "^$1=") || { echo '<unset>'; return; }
-  printf '%s' "${e#*=}"
-}
-
 mkdir -p "$TMP/c/work/sub" "$TMP/c/Program Files" "$TMP/d"
 printf 'one\r\ntwo\r\nthree\r\n' >"$TMP/c/work/notes.txt"
 printf 'echo a\n' >"$TMP/c/work/B.BAT"
@@ -23,12 +17,7 @@ export TZ=UTC
 cd "$TMP/c/work" || exit 1
 
 new_block 4096
-while IFS='|' read -r expr value; do
-  run "X=$expr"
-  expect "$expr: status" "$rc" 0
-  expect "$expr: message" "$err" ''
-  expect "$expr: value" "$(stored X)" "$value"
-done <<'TABLE'
+expect_values <<'TABLE'
 full(notes.txt)|C:\WORK\notes.txt
 concat(drive(full(x)),path(full(x)),name(full(x)),ext(full(x.y)))|C:\WORK\x.y
 dir(d)|D:\
@@ -76,25 +65,21 @@ fi
 new_block 4096
 deep=$(printf 'DIRNAMEX/%.0s' {1..14}); deep=${deep%/}  # 125 characters below the root
 mkdir -p "$TMP/c/$deep"
-while IFS='|' read -r where expr message; do
-  (cd "$TMP/c/$where" && run "X=$expr" && printf '%s\n%s\n' "$rc" "$err") >"$TMP/o"
-  expect "$expr: status" "$(sed -n 1p "$TMP/o")" 255
-  expect "$expr: message" "$(sed -n 2p "$TMP/o")" "$message"
-done <<TABLE
-work|read(notes.txt,7)|read(notes.txt,7): only 3 lines in file
-work|read(notes.txt,0)|read(notes.txt,0): invalid arguments
-work|size(missing)|size(missing): can't open
-work|fdate(*.bat)|fdate(*.bat): can't open
-work|diff(notes.txt)|diff(notes.txt): invalid arguments
-work|diff(sub,sub)|diff(sub,sub): can't open sub
-work|attr(missing)|attr(missing): path or file name not found
-work|label(1)|label(1): invalid drive
-work|lines(missing)|lines(missing): can't open
-work|byte(4,data.bin)|byte(4,data.bin): can't read
-work|word(-1,data.bin)|word(-1,data.bin): can't seek
-work|line(17,notes.txt)|line(17,notes.txt): can't read
-work|write(nodir\x,y)|write(nodir\x,y): can't open
-work|expand(*.bat,0)|expand(*.bat,0): invalid arguments
+expect_failures <<'TABLE'
+read(notes.txt,7)|read(notes.txt,7): only 3 lines in file
+read(notes.txt,0)|read(notes.txt,0): invalid arguments
+size(missing)|size(missing): can't open
+fdate(*.bat)|fdate(*.bat): can't open
+diff(notes.txt)|diff(notes.txt): invalid arguments
+diff(sub,sub)|diff(sub,sub): can't open sub
+attr(missing)|attr(missing): path or file name not found
+label(1)|label(1): invalid drive
+lines(missing)|lines(missing): can't open
+byte(4,data.bin)|byte(4,data.bin): can't read
+word(-1,data.bin)|word(-1,data.bin): can't seek
+line(17,notes.txt)|line(17,notes.txt): can't read
+write(nodir\x,y)|write(nodir\x,y): can't open
+expand(*.bat,0)|expand(*.bat,0): invalid arguments
 TABLE
 expect 'nothing stored after failures' "$(stored X)" '<unset>'
 (cd "$TMP/c/$deep" && run 'X=full(notes.txt)' && printf '%s' "$(stored X)") >"$TMP/o"

@@ -57,6 +57,43 @@ block_well_formed() {
   perl -0777 -ne '$ok = /\A(?:[^\0]+\0)*\0/; exit($ok ? 0 : 1)' "$MORVIK_MASTER"
 }
 
+# stored NAME: the value of NAME in the block file, or <unset> when it holds
+# none.
+stored() {
+  local e
+  e=$(block_entries | grep -a "^$1=") || { echo '<unset>'; return; }
+  printf '%s' "${e#*=}"
+}
+
+# expect_values [LABEL]: each line EXPR|VALUE of the standard input is a
+# call X=EXPR that succeeds without a message and leaves VALUE (or <unset>)
+# in X.
+expect_values() {
+  local expr value
+  while IFS='|' read -r expr value; do
+    run "X=$expr"
+    expect "${1:+$1 }$expr: status" "$rc" 0
+    expect "${1:+$1 }$expr: message" "$err" ''
+    expect "${1:+$1 }$expr: value" "$(stored X)" "$value"
+  done
+}
+
+# expect_failures [LABEL [PREFIX]]: each line CALL|MESSAGE of the standard
+# input is run as PREFIX CALL (PREFIX is X= unless given) and fails: exit
+# status 255, MESSAGE on the standard error stream, nothing on the standard
+# output, and the block file as it was.
+expect_failures() {
+  local call msg before prefix=${2-X=}
+  while IFS='|' read -r call msg; do
+    before=$(block_entries)
+    run "$prefix$call"
+    expect "${1:+$1 }$call: status" "$rc" 255
+    expect "${1:+$1 }$call: message" "$err" "$msg"
+    expect "${1:+$1 }$call: output" "$out" ''
+    expect "${1:+$1 }$call: block" "$(block_entries)" "$before"
+  done
+}
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     printf '%d failure(s)\n' "$failures" >&2

@@ -20,15 +20,13 @@ users=("Ann, Mary           2:250/1" "Jones, Mary         2:250/2" "McDonald, Ro
        "Digit, Direct1:9/9" "Noaddr, Person      none" "Smith, John         1:2/3"
        "Smith, Jonathan     2/4" "Zappa, Frank        4:4/4")
 
-value() { block_entries | sed -n 's/^X=//p'; }
-
 # check LABEL CALL ADDRESS|-MESSAGE
 check() {
   new_block 1024
   run "X=$2"
   case $3 in
     -*) expect "$1: message" "$err" "${3#-}"; expect "$1: rc" "$rc" 255; expect "$1: stores nothing" "$(block_entries)" "" ;;
-    *) expect "$1: value" "$(value)" "$3"; expect "$1: rc" "$rc" 0; expect "$1: quiet" "$err" "" ;;
+    *) expect "$1: value" "$(stored X)" "$3"; expect "$1: rc" "$rc" 0; expect "$1: quiet" "$err" "" ;;
   esac
 }
 

@@ -24,12 +24,7 @@ run W=a  b;                expect "words joined by one blank" "$(block_entries |
 
 # --- failures: message on stderr, nothing on stdout, exit 255, nothing stored
 new_block 4096
-while IFS='|' read -r expr msg; do
-  run "X=$expr"
-  expect "rc $expr" "$rc" 255
-  expect "stdout $expr" "$out" ""
-  expect "stderr $expr" "$err" "$msg"
-done <<'CASES'
+expect_failures <<'CASES'
 foo(1)|foo(1): unknown function
 (5)|(5): unknown function
 a)|parse "a)": close parenthesis w/o open

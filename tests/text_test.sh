@@ -3,20 +3,9 @@
 MORVIK=$1
 . "$(dirname "$0")/lib.sh"
 
-# stored NAME: the value of NAME in the block file, or <unset>.
-stored() {
-  local e
-  e=$(block_entries | grep -a "^$1=") || { echo '<unset>'; return; }
-  printf '%s' "${e#*=}"
-}
-
 # --- the functions end to end, nested, with their messages ---
 new_block 4096
-while IFS='|' read -r expr value; do
-  run "X=$expr"
-  expect "$expr: status" "$rc" 0
-  expect "$expr: value" "$(stored X)" "$value"
-done <<'TABLE'
+expect_values <<'TABLE'
 concat(up(abc),len(hello),mid(2,3,abcdef))|ABC5bcd
 replace(an,AN,banana)|bANANa
 left(pos(d,abcdef),right(3,xyzabc))|abc
@@ -39,11 +28,7 @@ run "X=asc("$'\x82'")"
 expect 'asc of a byte from 128 up' "$(stored X)" 130
 
 new_block 4096
-while IFS='|' read -r expr message; do
-  run "X=$expr"
-  expect "$expr: status" "$rc" 255
-  expect "$expr: message" "$err" "$message"
-done <<'TABLE'
+expect_failures <<'TABLE'
 EQS(a)|eqs(a): invalid arguments
 mid(7,1,abcdef)|mid(7,1,abcdef): invalid arguments
 left(3,)|left(3,): invalid arguments

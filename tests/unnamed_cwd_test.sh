@@ -4,7 +4,6 @@
 # fails with its own message, and no file is written or read anywhere else.
 MORVIK=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
-value() { block_entries | sed -n "s/^$1=//p"; }
 unset "${!MORVIK_DRIVE_@}"
 
 # enter_deep_chain DIR: makes a chain of directories below DIR that is longer
@@ -19,35 +18,13 @@ enter_deep_chain() {
   done
 }
 
-# fails_in_place LABEL: each call of the table on standard input fails with
-# exit status 255 and its message, and stores nothing.
-fails_in_place() {
-  local call msg
-  while IFS='|' read -r call msg; do
-    run "X=$call"
-    expect "$1 $call: status" "$rc" 255
-    expect "$1 $call: message" "$err" "$msg"
-    expect "$1 $call: stored" "$(value X)" ''
-  done
-}
-
-# succeeds_in_place LABEL: each call of the table gives its value.
-succeeds_in_place() {
-  local call result
-  while IFS='|' read -r call result; do
-    run "X=$call"
-    expect "$1 $call: status" "$rc" 0
-    expect "$1 $call: value" "$(value X)" "$result"
-  done
-}
-
 # Without drive settings C is the host's "/": a relative name in a deep
 # directory must not land there.
 probe=mvk$$.txt
 mkdir "$TMP/plain"
 new_block 4096
 enter_deep_chain "$TMP/plain"
-fails_in_place 'C at /:' <<CALLS
+expect_failures 'C at /:' <<CALLS
 write($probe,x)|write($probe,x): can't open
 dir()|dir(): path or file name not found
 full($probe)|full($probe): path or file name not found
@@ -66,7 +43,7 @@ for root in c d; do printf 'X=planted\r\n' >"$TMP/$root/planted.txt"; done
 export MORVIK_DRIVE_C=$TMP/c MORVIK_DRIVE_D=$TMP/d
 new_block 4096
 enter_deep_chain "$TMP/d"
-fails_in_place 'deep on D:' <<'CALLS'
+expect_failures 'deep on D:' <<'CALLS'
 write(out.txt,x)|write(out.txt,x): can't open
 write(D:out.txt,x)|write(D:out.txt,x): can't open
 read(planted.txt)|read(planted.txt): can't open
@@ -79,7 +56,7 @@ dir(d)|dir(d): path or file name not found
 full(x)|full(x): path or file name not found
 expand(*.txt)|expand(*.txt): path or file name not found
 CALLS
-succeeds_in_place 'deep on D:' <<'CALLS'
+expect_values 'deep on D:' <<'CALLS'
 exist(planted.txt)|0
 matches(*.txt)|0
 dir(c)|C:\
@@ -91,12 +68,12 @@ CALLS
 # A removed current directory has no name either; its drive is still found.
 cd "$TMP/d/gone" && rmdir "$TMP/d/gone" || exit 1
 new_block 4096
-fails_in_place 'removed on D:' <<'CALLS'
+expect_failures 'removed on D:' <<'CALLS'
 write(out.txt,x)|write(out.txt,x): can't open
 read(planted.txt)|read(planted.txt): can't open
 dir()|dir(): path or file name not found
 CALLS
-succeeds_in_place 'removed on D:' <<'CALLS'
+expect_values 'removed on D:' <<'CALLS'
 full(\x)|D:\x
 CALLS
 cd "$TMP" || exit 1
