@@ -21,6 +21,22 @@ bool dos_char_allowed(char ch) {
   }
 }
 
+bool dos_is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool dos_has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+std::size_t dos_last_part_start(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (dos_is_separator(path[i - 1])) return i;
+  return 0;
+}
+
+dos_name_split dos_split_last(std::string_view name) {
+  std::size_t start = dos_last_part_start(name);
+  if (start == 0 && name.size() >= 2 && name[1] == ':') start = 2;
+  return {name.substr(0, start), name.substr(start)};
+}
+
 bool dos_is_83(std::string_view name) {
   std::size_t dot = name.find('.');
   std::string_view base = name.substr(0, dot);
@@ -100,7 +116,7 @@ std::uint16_t dos_pattern_check(std::string_view p) {
     prev = '\0';
   };
   for (char c : p) {
-    if (c == '\\' || c == '/' || c == ' ' || c == ';') {
+    if (dos_is_separator(c) || c == ' ' || c == ';') {
       new_component();
       continue;
     }

@@ -56,6 +56,25 @@ bool dos_is_control(char c);
 // and " * + , . / : ; < = > ? [ \ ] | are not.
 bool dos_char_allowed(char c);
 
+// The backslash and the slash both separate the components of a DOS path.
+bool dos_is_separator(char c);
+
+// Whether a name holds a wildcard ('*' or '?').
+bool dos_has_wildcard(std::string_view name);
+
+// Where the last component of a path begins: just after its last separator,
+// or 0 when it has none (a drive prefix is not looked at).
+std::size_t dos_last_part_start(std::string_view path);
+
+// A DOS name cut before its last component: the directory keeps its closing
+// separator ("..\", "C:\WORK\"), or is the drive alone ("C:") when there is
+// no separator, or empty; the last component is what follows.
+struct dos_name_split {
+  std::string_view directory;
+  std::string_view last;
+};
+dos_name_split dos_split_last(std::string_view name);
+
 // Whether a host name is an 8.3 name in its own right.
 bool dos_is_83(std::string_view name);
 

@@ -45,6 +45,43 @@ TEST(PatternCheck, Table) {
   for (const row& r : rows) EXPECT_EQ(dos_pattern_check(r.pattern), r.status) << r.pattern;
 }
 
+// The cut before the last component: separators of either kind, the last
+// one counts, a drive alone when there is none, and a ':' elsewhere is part
+// of the name.
+TEST(Names, CutBeforeTheLastComponent) {
+  struct row {
+    const char* name;
+    const char* directory;
+    const char* last;
+  };
+  const row rows[] = {
+      {"", "", ""},
+      {"FILE.TXT", "", "FILE.TXT"},
+      {"C:", "C:", ""},
+      {"C:FILE", "C:", "FILE"},
+      {"C:\\", "C:\\", ""},
+      {"C:\\DOS\\*.COM", "C:\\DOS\\", "*.COM"},
+      {"..\\X", "..\\", "X"},
+      {"a/b\\c", "a/b\\", "c"},
+      {"a\\b/c", "a\\b/", "c"},
+      {"dir\\", "dir\\", ""},
+      {"\\:X", "\\", ":X"},
+      {"AB:C", "", "AB:C"},
+      {"C:D:X", "C:", "D:X"},
+  };
+  for (const row& r : rows) {
+    const dos_name_split cut = dos_split_last(r.name);
+    EXPECT_EQ(cut.directory, r.directory) << r.name;
+    EXPECT_EQ(cut.last, r.last) << r.name;
+  }
+  EXPECT_EQ(dos_last_part_start("C:FILE"), 0u);  // the drive is the caller's affair
+  EXPECT_EQ(dos_last_part_start("A\\B/C"), 4u);
+  for (char c : {'\\', '/'}) EXPECT_TRUE(dos_is_separator(c)) << c;
+  for (char c : {':', ' ', ';', '|', '\0'}) EXPECT_FALSE(dos_is_separator(c)) << c;
+  for (const char* w : {"*", "A?", "*.*", "DIR\\?.TXT"}) EXPECT_TRUE(dos_has_wildcard(w)) << w;
+  for (const char* w : {"", "A.TXT", "[A]", "C:\\DOS"}) EXPECT_FALSE(dos_has_wildcard(w)) << w;
+}
+
 TEST(ShortNames, EightThreeNames) {
   for (const char* ok : {"README.TXT", "readme.txt", "A", "ABCDEFGH.ABC", "A~1", "X-Y_Z!.#$%", "NOEXT"})
     EXPECT_TRUE(dos_is_83(ok)) << ok;

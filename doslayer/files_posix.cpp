@@ -164,8 +164,6 @@ std::uint16_t error_of_errno(int e) {
   }
 }
 
-bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
-
 bool hidden_host_name(std::string_view path) {
   std::string_view n = hostfs::last_host_name(path);
   return !n.empty() && n[0] == '.';
@@ -174,17 +172,7 @@ bool hidden_host_name(std::string_view path) {
 // The entry that DOS's search would find for a name without wildcards
 // (attribute mask 37h: every kind).
 bool find_entry(std::string_view name, hostfs::entry_facts& facts) {
-  std::size_t k = name.find_last_of("\\/");
-  std::string_view dir, last;
-  if (k != std::string_view::npos) {
-    dir = name.substr(0, k + 1);
-    last = name.substr(k + 1);
-  } else if (name.size() >= 2 && name[1] == ':') {
-    dir = name.substr(0, 2);
-    last = name.substr(2);
-  } else {
-    last = name;
-  }
+  const auto [dir, last] = dos_split_last(name);
   if (last.empty()) return false;
   hostfs::resolved r;
   struct stat st;
@@ -572,7 +560,7 @@ std::uint16_t dos_write_text(dos_file f, std::string_view text) {
 
 std::uint16_t dos_file_status(std::string_view name, dos_file_info& info) {
   if (std::size_t nul = name.find('\0'); nul != std::string_view::npos) name = name.substr(0, nul);
-  if (has_wildcard(name)) return dos_err_file_not_found;
+  if (dos_has_wildcard(name)) return dos_err_file_not_found;
   hostfs::entry_facts facts;
   if (find_entry(name, facts)) {
     info.size = facts.size;
@@ -604,7 +592,7 @@ std::uint16_t dos_get_attributes(std::string_view name, std::uint8_t& attributes
 }
 
 std::uint16_t dos_probe_directory(std::string_view name) {
-  if (name.empty() || name[0] == '\0' || has_wildcard(name)) return dos_err_path_not_found;
+  if (name.empty() || name[0] == '\0' || dos_has_wildcard(name)) return dos_err_path_not_found;
   hostfs::resolved r;
   std::uint16_t status = hostfs::resolve(name, r);
   if (status == dos_err_invalid_drive) return status;

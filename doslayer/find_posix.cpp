@@ -185,17 +185,7 @@ std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint
   if (size < findbuf_min) return fail(count, dos_err_buffer_overflow);
 
   // The search proper: the directory, then the entries.
-  std::size_t k = pat.find_last_of("\\/");
-  std::string_view dir, last;
-  if (k != std::string_view::npos) {
-    dir = pat.substr(0, k + 1);
-    last = pat.substr(k + 1);
-  } else if (pat.size() >= 2 && pat[1] == ':') {
-    dir = pat.substr(0, 2);
-    last = pat.substr(2);
-  } else {
-    last = pat;
-  }
+  const auto [dir, last] = dos_split_last(pat);
   hostfs::resolved r;
   std::uint16_t st = hostfs::resolve(dir, r);
   if (st == dos_err_file_not_found) st = dos_err_path_not_found;

@@ -21,10 +21,6 @@ namespace morvik::hostfs {
 
 namespace {
 
-bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
 // A name the layer may create as written.
 bool creatable_name(std::string_view s) {
   if (s.empty() || s.size() > 255 || s == "." || s == "..") return false;
@@ -66,7 +62,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     name.remove_prefix(2);
   }
   out.drive = drive;
-  const bool names_directory = !name.empty() && is_separator(name.back());
+  const bool names_directory = !name.empty() && dos_is_separator(name.back());
   out.path.assign(drive_root(drive));
   out.root_len = out.path.size();
 
@@ -87,7 +83,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     }
     pieces[n++] = {t, host};
   };
-  if (name.empty() || !is_separator(name[0])) {
+  if (name.empty() || !dos_is_separator(name[0])) {
     std::string_view cwd;
     if (!drive_cwd(drive, cwd)) return dos_err_path_not_found;
     while (!cwd.empty()) {
@@ -98,7 +94,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
   }
   while (!name.empty()) {
     std::size_t s = 0;
-    while (s < name.size() && !is_separator(name[s])) ++s;
+    while (s < name.size() && !dos_is_separator(name[s])) ++s;
     push(name.substr(0, s), false);
     name = s < name.size() ? name.substr(s + 1) : std::string_view{};
   }
@@ -112,7 +108,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     out.path.append(comp);
     if (out.path.overflowed()) return dos_err_path_not_found;
     if (pieces[i].host) continue;
-    if (has_wildcard(comp)) return last && !names_directory ? dos_err_file_not_found : dos_err_path_not_found;
+    if (dos_has_wildcard(comp)) return last && !names_directory ? dos_err_file_not_found : dos_err_path_not_found;
 
     struct stat st;
     if (sys.stat(out.path.c_str(), &st) == 0) {

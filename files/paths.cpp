@@ -14,8 +14,6 @@ namespace morvik {
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
 // The drive number DOS gives a letter: its upper-case code minus 64, taken as
 // an unsigned 16-bit number (so '@' is the current drive and anything before
 // it a number far beyond Z).
@@ -36,6 +34,23 @@ constexpr std::uint16_t findbuf_size = 280;
 // The name of the first record of a search buffer.
 std::string_view record_name(const unsigned char* record) {
   return {reinterpret_cast<const char*>(record + findbuf_fixed), record[findbuf_fixed - 1]};
+}
+
+// Goes through the normal files (attribute mask 0) that `pattern` finds, in
+// directory order, up to the `wanted`-th, or through all of them when
+// `wanted` is 0; every failure of the search ends it. Returns how many it
+// went through; `record` then holds the last of them.
+std::uint64_t walk_search(const char* pattern, std::uint64_t wanted, unsigned char (&record)[findbuf_size]) {
+  std::uint16_t handle = 1;
+  std::uint16_t count = 1;
+  std::uint64_t entries = 0;
+  std::uint16_t st = DosFindFirst(pattern, &handle, 0, record, sizeof record, &count, 0);
+  while (st == 0 && ++entries != wanted) {
+    count = 1;
+    st = DosFindNext(handle, record, sizeof record, &count);
+  }
+  DosFindClose(handle);
+  return entries;
 }
 
 // Splits `path` and keeps only the parts that `keep` names, then joins them.
@@ -65,13 +80,7 @@ void split_path(std::string_view path, path_parts& parts) {
     parts.drive.assign(path.substr(0, 2));
     rest = path.substr(2);
   }
-  std::size_t start = 0;  // where the name begins
-  for (std::size_t i = rest.size(); i > 0; --i) {
-    if (is_separator(rest[i - 1])) {
-      start = i;
-      break;
-    }
-  }
+  const std::size_t start = dos_last_part_start(rest);  // where the name begins
   parts.directory_cut = !parts.directory.assign(rest.substr(0, start));
   std::size_t dot = rest.rfind('.');
   if (dot != std::string_view::npos && dot >= start) {
@@ -89,7 +98,7 @@ void make_path(text_base& out, const path_parts& parts) {
   }
   if (!parts.directory.empty()) {
     out.append(parts.directory.view());
-    if (!is_separator(parts.directory[parts.directory.size() - 1])) out.push_back('\\');
+    if (!dos_is_separator(parts.directory[parts.directory.size() - 1])) out.push_back('\\');
   }
   out.append(parts.name.view());
   if (!parts.extension.empty()) {
@@ -151,7 +160,7 @@ status fn_dir(text& args) {
 }
 
 status fn_wild(text& args) {
-  result_buf.assign(args.view().find_first_of("*?") != std::string_view::npos ? "1" : "0");
+  result_buf.assign(dos_has_wildcard(args.view()) ? "1" : "0");
   return ok;
 }
 
@@ -160,17 +169,7 @@ status fn_wild(text& args) {
 // 65535 files.
 status fn_matches(text& args) {
   unsigned char record[findbuf_size];
-  std::uint16_t handle = 1;
-  std::uint16_t wanted = 1;
-  std::uint64_t count = 0;
-  std::uint16_t st = DosFindFirst(args.c_str(), &handle, 0, record, sizeof record, &wanted, 0);
-  while (st == 0) {
-    ++count;
-    wanted = 1;
-    st = DosFindNext(handle, record, sizeof record, &wanted);
-  }
-  DosFindClose(handle);
-  append_unsigned(result_buf, count);
+  append_unsigned(result_buf, walk_search(args.c_str(), 0, record));
   return ok;
 }
 
@@ -202,26 +201,15 @@ status fn_expand(text& args) {
     return ok;
   }
 
-  const auto wanted_entry = static_cast<std::uint16_t>(n);  // -1 stands for 65535
+  const auto wanted = static_cast<std::uint16_t>(n);  // -1 stands for 65535, never 0
   unsigned char record[findbuf_size];
-  std::uint16_t handle = 1;
-  std::uint16_t wanted = 1;
-  std::uint64_t entries = 0;
-  std::uint16_t st = DosFindFirst(pattern.c_str(), &handle, 0, record, sizeof record, &wanted, 0);
-  while (st == 0) {
-    if (++entries == wanted_entry) {
-      static path_parts entry(uncleared);
-      split_path(record_name(record), entry);
-      parts.name = entry.name;
-      parts.extension = entry.extension;
-      make_path(result_buf, parts);
-      DosFindClose(handle);
-      return ok;
-    }
-    wanted = 1;
-    st = DosFindNext(handle, record, sizeof record, &wanted);
+  if (walk_search(pattern.c_str(), wanted, record) == wanted) {
+    static path_parts entry(uncleared);
+    split_path(record_name(record), entry);
+    parts.name = entry.name;
+    parts.extension = entry.extension;
+    make_path(result_buf, parts);
   }
-  DosFindClose(handle);
   return ok;
 }
 
