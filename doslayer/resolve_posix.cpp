@@ -1,5 +1,7 @@
 // The one DOS name resolution: every file name the program is given becomes
-// a host path here, and nowhere else.
+// a host path here, and nowhere else. It goes in three phases: the drive
+// and its root, the components gathered from the names alone, and each
+// component found on the host.
 //
 // "." and ".." are taken lexically, as DOS does before it looks anything up,
 // and ".." stops at the drive's root. Each remaining component is first
@@ -48,12 +50,30 @@ struct piece {
   bool host;  // a host name already (from the current directory)
 };
 
-}  // namespace
+// The components of a name left after "." and "..", in order.
+struct piece_list {
+  static constexpr std::size_t max = 256;
+  piece pieces[max];
+  std::size_t n = 0;
+  bool overflow = false;
 
-std::uint16_t resolve(std::string_view name, resolved& out) {
-  out.path.clear();
-  out.creatable = false;
-  if (std::size_t nul = name.find('\0'); nul != std::string_view::npos) name = name.substr(0, nul);
+  void push(std::string_view t, bool host) {
+    if (t.empty() || t == ".") return;
+    if (t == "..") {
+      if (n > 0) --n;
+      return;
+    }
+    if (n == max) {
+      overflow = true;
+      return;
+    }
+    pieces[n++] = {t, host};
+  }
+};
+
+// The first phase: the drive that `name` names (or the current one), its
+// prefix taken off `name`, and the drive's root as the path so far.
+std::uint16_t start_at_drive(std::string_view& name, resolved& out) {
   int drive = current_drive();
   if (name.size() >= 2 && name[1] == ':') {
     if (!is_ascii_letter(name[0])) return dos_err_invalid_drive;
@@ -62,52 +82,46 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     name.remove_prefix(2);
   }
   out.drive = drive;
-  const bool names_directory = !name.empty() && dos_is_separator(name.back());
   out.path.assign(drive_root(drive));
   out.root_len = out.path.size();
+  return 0;
+}
 
-  // The components left after "." and "..", in order.
-  constexpr std::size_t max_pieces = 256;
-  piece pieces[max_pieces];
-  std::size_t n = 0;
-  bool overflow = false;
-  auto push = [&](std::string_view t, bool host) {
-    if (t.empty() || t == ".") return;
-    if (t == "..") {
-      if (n > 0) --n;
-      return;
-    }
-    if (n == max_pieces) {
-      overflow = true;
-      return;
-    }
-    pieces[n++] = {t, host};
-  };
+// The second phase, done on the names alone: the drive's current directory
+// (unless `name` starts at the root) and then the components of `name`, with
+// "." dropped and ".." taking back the one before, never above the root.
+std::uint16_t gather_pieces(std::string_view name, int drive, piece_list& list) {
   if (name.empty() || !dos_is_separator(name[0])) {
     std::string_view cwd;
     if (!drive_cwd(drive, cwd)) return dos_err_path_not_found;
     while (!cwd.empty()) {
       std::size_t s = cwd.find('/');
-      push(cwd.substr(0, s), true);
+      list.push(cwd.substr(0, s), true);
       cwd = s == std::string_view::npos ? std::string_view{} : cwd.substr(s + 1);
     }
   }
   while (!name.empty()) {
     std::size_t s = 0;
     while (s < name.size() && !dos_is_separator(name[s])) ++s;
-    push(name.substr(0, s), false);
+    list.push(name.substr(0, s), false);
     name = s < name.size() ? name.substr(s + 1) : std::string_view{};
   }
-  if (overflow) return dos_err_path_not_found;
+  return list.overflow ? dos_err_path_not_found : 0;
+}
 
+// The third phase: each component found on the host below the path so far,
+// as written or else through its directory's listing. `names_directory`:
+// the name ended in a separator, so what it leads to must be a directory.
+std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved& out) {
+  const std::size_t n = list.n;
   for (std::size_t i = 0; i < n; ++i) {
     const bool last = i + 1 == n;
-    std::string_view comp = pieces[i].text;
+    std::string_view comp = list.pieces[i].text;
     std::size_t parent_len = out.path.size();
     out.path.push_back('/');
     out.path.append(comp);
     if (out.path.overflowed()) return dos_err_path_not_found;
-    if (pieces[i].host) continue;
+    if (list.pieces[i].host) continue;
     if (dos_has_wildcard(comp)) return last && !names_directory ? dos_err_file_not_found : dos_err_path_not_found;
 
     struct stat st;
@@ -138,9 +152,22 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
     if (!last && e->dtype != DT_DIR && !is_directory(out.path.c_str())) return dos_err_path_not_found;
   }
   // A current directory that has gone away is no directory either.
-  if (n > 0 && pieces[n - 1].host && !is_directory(out.path.c_str())) return dos_err_path_not_found;
+  if (n > 0 && list.pieces[n - 1].host && !is_directory(out.path.c_str())) return dos_err_path_not_found;
   if (names_directory && !is_directory(out.c_path())) return dos_err_path_not_found;
   return 0;
+}
+
+}  // namespace
+
+std::uint16_t resolve(std::string_view name, resolved& out) {
+  out.path.clear();
+  out.creatable = false;
+  if (std::size_t nul = name.find('\0'); nul != std::string_view::npos) name = name.substr(0, nul);
+  if (std::uint16_t st = start_at_drive(name, out); st != 0) return st;
+  const bool names_directory = !name.empty() && dos_is_separator(name.back());
+  piece_list list;
+  if (std::uint16_t st = gather_pieces(name, out.drive, list); st != 0) return st;
+  return find_pieces(list, names_directory, out);
 }
 
 }  // namespace morvik::hostfs
