@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 #include "core/evaluator.h"
@@ -62,6 +63,53 @@ inline outcome dispatch(std::string_view name, const std::string& args) {
   int st = dispatch_function(name, a);
   outcome o{st, st == 0 ? std::string(result_buf.view()) : std::string(), ::testing::internal::GetCapturedStderr()};
   return o;
+}
+
+// A call and what it must give, one row of a table: on success its result,
+// and on failure (`st` failed) no result; in both cases the whole of what it
+// writes on the standard error stream (a success may warn).
+struct call_case {
+  std::string call;          // "name(arguments)"
+  std::string result = "";   // compared on success only
+  std::string message = "";  // the standard error output, "" for none
+  status st = ok;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const call_case& c) { return os << c.call; }
+
+// A call that fails with `message`.
+inline call_case fails(std::string call, std::string message) { return {call, "", message, failed}; }
+// A call that fails as invalid arguments.
+inline call_case invalid(std::string call) { return fails(call, call + ": invalid arguments\n"); }
+
+// How a row is called: as an expression through the evaluator, or straight
+// through the dispatcher with the name before the first '(' and the
+// argument text up to the final ')' (for argument texts that an expression
+// could not hold).
+enum class via { evaluator, dispatcher };
+
+inline void check_call(const call_case& c, via how = via::evaluator) {
+  outcome o;
+  if (how == via::evaluator) {
+    o = evaluate(c.call);
+  } else {
+    const std::size_t open = c.call.find('(');
+    if (open == std::string::npos || c.call.back() != ')') {
+      ADD_FAILURE() << "not a call: " << c.call;
+      return;
+    }
+    o = dispatch(std::string_view(c.call).substr(0, open), c.call.substr(open + 1, c.call.size() - open - 2));
+  }
+  EXPECT_EQ(o.status, c.st) << c.call << ": " << o.err;
+  if (c.st == ok && o.status == ok) {
+    EXPECT_EQ(o.result, c.result) << c.call;
+  }
+  EXPECT_EQ(o.err, c.message) << c.call;
+}
+
+template <std::size_t N>
+void check_calls(const call_case (&rows)[N], via how = via::evaluator) {
+  for (const call_case& c : rows) check_call(c, how);
 }
 
 }  // namespace morvik::testing

@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "doslayer/files.h"
-#include "files/drive_fixture_test.h"
+#include "core/test_support.h"
+#include "doslayer/test_drive_tree.h"
 #include "files/files.h"
 
 namespace morvik {
 namespace {
 
-using testing::call;
 using testing::check_calls;
+using testing::fails;
 
-class Contents : public testing::drive_fixture {
+class Contents : public testing::drive_tree {
  protected:
   void SetUp() override {
-    drive_fixture::SetUp();
+    drive_tree::SetUp();
     environment({"@C=c"});
     cd("c");
   }
@@ -45,9 +46,9 @@ TEST_F(Contents, LinesCountsWhatTheLineReaderReturns) {
       {"lines(lonecr)", "1"},
       {"lines(ctrlz)", "2"},  // Ctrl-Z ends the file
       {"lines(nul)", "2"},
-      {"lines(missing)", "", "lines(missing): can't open\n"},
-      {"lines(sub)", "", "lines(sub): can't open\n"},
-      {"lines()", "", "lines(): can't open\n"},
+      fails("lines(missing)", "lines(missing): can't open\n"),
+      fails("lines(sub)", "lines(sub): can't open\n"),
+      fails("lines()", "lines(): can't open\n"),
   });
 }
 
@@ -133,13 +134,13 @@ TEST_F(Contents, ReadReturnsALineByItsNumber) {
       {"read(f,7)", std::string(38, 'y')},
       {"read(f,8)", "last"},
       {"read(F,x)", "first"},  // an unreadable number leaves 1
-      {"read(f,9)", "", "read(f,9): only 8 lines in file\n"},
-      {"read(three,5)", "", "read(three,5): only 3 lines in file\n"},
-      {"read(three,-1)", "", "read(three,-1): only 3 lines in file\n"},
-      {"read(empty)", "", "read(empty): only 0 lines in file\n"},
-      {"read(f,0)", "", "read(f,0): invalid arguments\n"},
-      {"read(missing,1)", "", "read(missing,1): can't open\n"},
-      {"read(,1)", "", "read(,1): can't open\n"},
+      fails("read(f,9)", "read(f,9): only 8 lines in file\n"),
+      fails("read(three,5)", "read(three,5): only 3 lines in file\n"),
+      fails("read(three,-1)", "read(three,-1): only 3 lines in file\n"),
+      fails("read(empty)", "read(empty): only 0 lines in file\n"),
+      fails("read(f,0)", "read(f,0): invalid arguments\n"),
+      fails("read(missing,1)", "read(missing,1): can't open\n"),
+      fails("read(,1)", "read(,1): can't open\n"),
   });
 }
 
@@ -152,11 +153,11 @@ TEST_F(Contents, WriteAppendsWithCrLf) {
       {"write(log,)", ""},
       {"write(log, blank)", " blank"},
       {"write(sub\\new.txt,x)", "x"},
-      {"write(,x)", "", "write(,x): can't open\n"},
-      {"write(nodir\\x,y)", "", "write(nodir\\x,y): can't open\n"},
-      {"write(sub,x)", "", "write(sub,x): can't open\n"},
-      {"write(a\x01z,x)", "", "write(a\x01z,x): can't open\n"},  // a control character
-      {"write(a\x7fz,x)", "", "write(a\x7fz,x): can't open\n"},  // DEL
+      fails("write(,x)", "write(,x): can't open\n"),
+      fails("write(nodir\\x,y)", "write(nodir\\x,y): can't open\n"),
+      fails("write(sub,x)", "write(sub,x): can't open\n"),
+      fails("write(a\x01z,x)", "write(a\x01z,x): can't open\n"),  // a control character
+      fails("write(a\x7fz,x)", "write(a\x7fz,x): can't open\n"),  // DEL
   });
   EXPECT_EQ(contents("c/log"), "first\r\na,b\r\n\r\n\r\n blank\r\n");
   EXPECT_EQ(contents("c/sub/new.txt"), "x\r\n");
@@ -168,7 +169,7 @@ TEST_F(Contents, WriteFailsWhenTheLineCannotBeStored) {
   std::error_code ec;
   std::filesystem::create_symlink("/dev/full", root() / "c/full", ec);
   if (ec) GTEST_SKIP() << "no /dev/full";
-  check_calls({{"write(full,x)", "", "write(full,x): can't write\n"}});
+  check_calls({fails("write(full,x)", "write(full,x): can't write\n")});
 }
 
 TEST_F(Contents, BinaryValuesAtOffsets) {
@@ -182,21 +183,21 @@ TEST_F(Contents, BinaryValuesAtOffsets) {
       {"word(7,bin)", "2573"},
       {"long(5,bin)", "168689426"},  // 0A0DFF12h
       {"byte(8,bin)", "10"},
-      {"byte(9,bin)", "", "byte(9,bin): can't read\n"},  // at the end
-      {"word(8,bin)", "", "word(8,bin): can't read\n"},  // one byte left
-      {"long(6,bin)", "", "long(6,bin): can't read\n"},
-      {"byte(100,bin)", "", "byte(100,bin): can't read\n"},  // past the end: the seek works
-      {"byte(2147483647,bin)", "", "byte(2147483647,bin): can't read\n"},
-      {"byte(2147483648,bin)", "", "byte(2147483648,bin): can't seek\n"},
-      {"byte(4294967295,bin)", "", "byte(4294967295,bin): can't seek\n"},
-      {"long(-1,bin)", "", "long(-1,bin): can't seek\n"},
+      fails("byte(9,bin)", "byte(9,bin): can't read\n"),  // at the end
+      fails("word(8,bin)", "word(8,bin): can't read\n"),  // one byte left
+      fails("long(6,bin)", "long(6,bin): can't read\n"),
+      fails("byte(100,bin)", "byte(100,bin): can't read\n"),  // past the end: the seek works
+      fails("byte(2147483647,bin)", "byte(2147483647,bin): can't read\n"),
+      fails("byte(2147483648,bin)", "byte(2147483648,bin): can't seek\n"),
+      fails("byte(4294967295,bin)", "byte(4294967295,bin): can't seek\n"),
+      fails("long(-1,bin)", "long(-1,bin): can't seek\n"),
       {"byte( 1,bin)", "18"},
-      {"byte(10)", "", "byte(10): invalid arguments\n"},
-      {"byte(10,)", "", "byte(10,): invalid arguments\n"},
-      {"word(x,bin)", "", "word(x,bin): invalid arguments\n"},
-      {"long(,bin)", "", "long(,bin): invalid arguments\n"},
-      {"byte(0,missing)", "", "byte(0,missing): can't open\n"},
-      {"byte(0,missing,x)", "", "byte(0,missing,x): can't open\n"},
+      fails("byte(10)", "byte(10): invalid arguments\n"),
+      fails("byte(10,)", "byte(10,): invalid arguments\n"),
+      fails("word(x,bin)", "word(x,bin): invalid arguments\n"),
+      fails("long(,bin)", "long(,bin): invalid arguments\n"),
+      fails("byte(0,missing)", "byte(0,missing): can't open\n"),
+      fails("byte(0,missing,x)", "byte(0,missing,x): can't open\n"),
   });
 }
 
@@ -211,14 +212,14 @@ TEST_F(Contents, LineFromAnOffset) {
       {"line(52,t)", std::string(11, 'z')},
       {"line(64,t)", "end"},
       {"line(66,t)", "d"},
-      {"line(67,t)", "", "line(67,t): can't read\n"},  // at the end of the file
-      {"line(1000,t)", "", "line(1000,t): can't read\n"},
-      {"line(3000000000,t)", "", "line(3000000000,t): can't seek\n"},
-      {"line(0,missing)", "", "line(0,missing): can't open\n"},
-      {"line(0)", "", "line(0): invalid arguments\n"},
+      fails("line(67,t)", "line(67,t): can't read\n"),  // at the end of the file
+      fails("line(1000,t)", "line(1000,t): can't read\n"),
+      fails("line(3000000000,t)", "line(3000000000,t): can't seek\n"),
+      fails("line(0,missing)", "line(0,missing): can't open\n"),
+      fails("line(0)", "line(0): invalid arguments\n"),
   });
   make_file("c/z", "ab\x1A" "cd\n");
-  check_calls({{"line(0,z)", "ab"}, {"line(3,z)", "cd"}, {"line(2,z)", "", "line(2,z): can't read\n"}});
+  check_calls({{"line(0,z)", "ab"}, {"line(3,z)", "cd"}, fails("line(2,z)", "line(2,z): can't read\n")});
 }
 
 // Every file is closed on every path: many failing and succeeding calls in
@@ -229,10 +230,10 @@ TEST_F(Contents, EveryFileIsClosed) {
   make_file("c/t2", "a\nc\n");
   for (int i = 0; i < 20; ++i) {
     check_calls({
-        {"byte(5,bin)", "", "byte(5,bin): can't read\n"},
-        {"word(3000000000,bin)", "", "word(3000000000,bin): can't seek\n"},
-        {"line(9,t)", "", "line(9,t): can't read\n"},
-        {"read(t,3)", "", "read(t,3): only 2 lines in file\n"},
+        fails("byte(5,bin)", "byte(5,bin): can't read\n"),
+        fails("word(3000000000,bin)", "word(3000000000,bin): can't seek\n"),
+        fails("line(9,t)", "line(9,t): can't read\n"),
+        fails("read(t,3)", "read(t,3): only 2 lines in file\n"),
         {"read(t,2)", "b"},
         {"lines(t)", "2"},
         {"diff(t,t2)", "3"},

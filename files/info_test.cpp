@@ -4,16 +4,17 @@
 #include <ctime>
 #include <string>
 
-#include "files/drive_fixture_test.h"
+#include "core/test_support.h"
+#include "doslayer/test_drive_tree.h"
 #include "files/files.h"
 
 namespace morvik {
 namespace {
 
-using testing::call;
 using testing::check_calls;
+using testing::fails;
 
-class Info : public testing::drive_fixture {};
+class Info : public testing::drive_tree {};
 
 TEST_F(Info, ExistFollowsTheFileStatusQuery) {
   environment({"@C=c", "@D=d"});
@@ -68,11 +69,11 @@ TEST_F(Info, SizeAndFdate) {
       {"size(empty)", "0"},
       {"size(sub)", "0"},
       {"size(\\)", "0"},
-      {"size(missing)", "", "size(missing): can't open\n"},
-      {"size(*.txt)", "", "size(*.txt): can't open\n"},
+      fails("size(missing)", "size(missing): can't open\n"),
+      fails("size(*.txt)", "size(*.txt): can't open\n"),
       {"fdate(ten.txt)", want},
       {"fdate(C:\\)", "1980-01-01 00:00:00"},
-      {"fdate(missing)", "", "fdate(missing): can't open\n"},
+      fails("fdate(missing)", "fdate(missing): can't open\n"),
   });
 }
 
@@ -112,11 +113,11 @@ TEST_F(Info, DiffResults) {
       {"diff(a,missing)", "2"},
       {"diff(a,x,y)", "0"},  // the second name is the whole rest
       {"diff(a, a)", "2"},   // leading blanks belong to the name
-      {"diff(a)", "", "diff(a): invalid arguments\n"},
-      {"diff(,a)", "", "diff(,a): invalid arguments\n"},
-      {"diff(a,)", "", "diff(a,): invalid arguments\n"},
-      {"diff(d1,d2)", "", "diff(d1,d2): can't open d1\n"},      // both of size 0
-      {"diff(empty,d2)", "", "diff(empty,d2): can't open d2\n"},
+      fails("diff(a)", "diff(a): invalid arguments\n"),
+      fails("diff(,a)", "diff(,a): invalid arguments\n"),
+      fails("diff(a,)", "diff(a,): invalid arguments\n"),
+      fails("diff(d1,d2)", "diff(d1,d2): can't open d1\n"),      // both of size 0
+      fails("diff(empty,d2)", "diff(empty,d2): can't open d2\n"),
   });
 }
 
@@ -136,9 +137,9 @@ TEST_F(Info, AttrValues) {
       {"attr(sub)", "16"},
       {"attr(.hdir)", "18"},
       {"attr(\\)", "16"},
-      {"attr(missing)", "", "attr(missing): path or file name not found\n"},
-      {"attr(*)", "", "attr(*): path or file name not found\n"},
-      {"attr(q:x)", "", "attr(q:x): path or file name not found\n"},
+      fails("attr(missing)", "attr(missing): path or file name not found\n"),
+      fails("attr(*)", "attr(*): path or file name not found\n"),
+      fails("attr(q:x)", "attr(q:x): path or file name not found\n"),
   });
 }
 
@@ -153,8 +154,8 @@ TEST_F(Info, LabelSetUnsetAndInvalid) {
       {"label(d)", ""},              // set but empty: no label
       {"label(e)", "DATA"},
       {"label(q)", ""},              // no such drive
-      {"label(1)", "", "label(1): invalid drive\n"},
-      {"label([)", "", "label([): invalid drive\n"},
+      fails("label(1)", "label(1): invalid drive\n"),
+      fails("label([)", "label([): invalid drive\n"),
   });
 }
 

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "files/drive_fixture_test.h"
+#include "core/test_support.h"
+#include "doslayer/test_drive_tree.h"
 #include "files/files.h"
 
 namespace morvik {
 namespace {
 
-using testing::call;
 using testing::check_calls;
-using testing::check_dispatch;
+using testing::fails;
+using testing::via;
 
 TEST(SplitPath, ThePartFunctions) {
   struct row {
@@ -42,11 +43,12 @@ TEST(SplitPath, ThePartFunctions) {
       {bs + dirs + bs, "", "", "", "", bs + dirs + bs},  // a directory as long as the argument text
   };
   for (const row& r : rows) {
-    check_dispatch({{"file", r.path, r.file},
-                    {"name", r.path, r.name},
-                    {"ext", r.path, r.ext},
-                    {"drive", r.path, r.drive},
-                    {"path", r.path, r.directory}});
+    check_calls({{"file(" + r.path + ")", r.file},
+                 {"name(" + r.path + ")", r.name},
+                 {"ext(" + r.path + ")", r.ext},
+                 {"drive(" + r.path + ")", r.drive},
+                 {"path(" + r.path + ")", r.directory}},
+                via::dispatcher);
   }
 }
 
@@ -70,7 +72,7 @@ TEST(Wild, WildcardCharacters) {
   check_calls({{"wild(A?C)", "1"}, {"wild(ABC)", "0"}, {"wild(*.*)", "1"}, {"wild()", "0"}, {"wild(a,*)", "1"}});
 }
 
-class Paths : public testing::drive_fixture {};
+class Paths : public testing::drive_tree {};
 
 TEST_F(Paths, FullAndDirInASubdirectory) {
   environment({"@C=c", "@D=d"});
@@ -127,12 +129,14 @@ TEST_F(Paths, LongResultsFailAsTooLong) {
   // Argument texts this long come only from the dispatcher (an expression
   // holds the name and the parentheses as well).
   const std::string fits = std::string(text_max - 3, 'n') + "\\";  // C: and this: a whole working text
-  check_dispatch({{"full", fits, "C:" + fits}, {"full", "n" + fits, "", "full(n" + fits + "): result too long\n"}});
+  check_calls({{"full(" + fits + ")", "C:" + fits}, fails("full(n" + fits + ")", "full(n" + fits + "): result too long\n")},
+              via::dispatcher);
   cd("c");
   const std::string whole = std::string(1, '\\').append(text_max - 2, 'd').append(1, '\\');
-  check_dispatch({{"full", whole, "", "full(" + whole + "): result too long\n"},  // C: makes it too long
-                  {"expand", whole, ""},                                           // no such directory
-                  {"path", whole, whole}});
+  check_calls({fails("full(" + whole + ")", "full(" + whole + "): result too long\n"),  // C: makes it too long
+               {"expand(" + whole + ")", ""},                                            // no such directory
+               {"path(" + whole + ")", whole}},
+              via::dispatcher);
 }
 
 // A current directory that has no name on the host (here: removed) is no
@@ -143,12 +147,12 @@ TEST_F(Paths, ACurrentDirectoryWithoutAHostNameIsNeverFilledIn) {
   std::filesystem::remove(root() / "c/gone");
   dos_drives_reset();
   check_calls({
-      {"dir()", "", "dir(): path or file name not found\n"},
-      {"dir(c)", "", "dir(c): path or file name not found\n"},
-      {"full(x)", "", "full(x): path or file name not found\n"},
-      {"full(c:x)", "", "full(c:x): path or file name not found\n"},
-      {"expand()", "", "expand(): path or file name not found\n"},
-      {"expand(*.*,2)", "", "expand(*.*,2): path or file name not found\n"},
+      fails("dir()", "dir(): path or file name not found\n"),
+      fails("dir(c)", "dir(c): path or file name not found\n"),
+      fails("full(x)", "full(x): path or file name not found\n"),
+      fails("full(c:x)", "full(c:x): path or file name not found\n"),
+      fails("expand()", "expand(): path or file name not found\n"),
+      fails("expand(*.*,2)", "expand(*.*,2): path or file name not found\n"),
       {"full(\\x)", "C:\\x"},
       {"full(sub\\x)", "C:sub\\x"},
       {"full(d:x)", "d:\\x"},
@@ -202,8 +206,8 @@ TEST_F(Paths, ExpandGivesTheNthNormalFile) {
       {"expand(*.BAT,99)", ""},
       {"expand(*.BAT,-1)", ""},
       {"expand(*.BAT,x)", "C:\\WORK\\A.BAT"},
-      {"expand(*.BAT,0)", "", "expand(*.BAT,0): invalid arguments\n"},
-      {"expand(,0)", "", "expand(,0): invalid arguments\n"},
+      fails("expand(*.BAT,0)", "expand(*.BAT,0): invalid arguments\n"),
+      fails("expand(,0)", "expand(,0): invalid arguments\n"),
       {"expand(sub\\*.*)", "C:sub\\E.TXT"},
       {"expand(d:*.*)", "d:\\F.BAT"},
       {"expand(d.bat)", "C:\\WORK\\D.BAT"},

@@ -9,34 +9,13 @@
 namespace morvik {
 namespace {
 
-struct row {
-  const char* expr;
-  const char* result;   // compared only on success
-  const char* message;  // the whole standard error output
-  status st;
-};
-
-void check_rows(const row* rows, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const row& r = rows[i];
-    const morvik::testing::outcome o = morvik::testing::evaluate(r.expr);
-    EXPECT_EQ(o.status, r.st) << r.expr;
-    EXPECT_EQ(o.err, r.message) << r.expr;
-    if (o.status == ok && r.st == ok) {
-      EXPECT_EQ(o.result, r.result) << r.expr;
-    }
-  }
-}
-
-template <std::size_t N>
-void check_rows(const row (&rows)[N]) {
-  check_rows(rows, N);
-}
+using testing::call_case;
+using testing::check_calls;
 
 constexpr const char* none = "";
 
 TEST(Arithmetic, Results) {
-  const row rows[] = {
+  const call_case rows[] = {
       {"sub(10,3)", "7", none, ok},
       {"div(10,4)", "2.5", none, ok},
       {"add(0.1,0.2)", "0.3", none, ok},
@@ -86,11 +65,11 @@ TEST(Arithmetic, Results) {
       {"add(3.4e38,3.4e38)", "6.8e+038", none, ok},
       {"abs(-3.40282356e38)", "3.40282e+038", none, ok},  // still rounds to the largest float
   };
-  check_rows(rows);
+  check_calls(rows);
 }
 
 TEST(Arithmetic, Failures) {
-  const row rows[] = {
+  const call_case rows[] = {
       {"add(1 ,2)", none, "add(1 ,2): invalid arguments\n", failed},
       {"add(1)", none, "add(1): invalid arguments\n", failed},
       {"add()", none, "add(): invalid arguments\n", failed},
@@ -113,12 +92,12 @@ TEST(Arithmetic, Failures) {
       {"abs(-1e39)", none, "abs(-1e39): invalid arguments\n", failed},
       {"div(1,1e39)", none, "div(1,1e39): invalid arguments\n", failed},
   };
-  check_rows(rows);
+  check_calls(rows);
 }
 
 TEST(Arithmetic, Power) {
   const char* domain = "pow: DOMAIN error\r\n";
-  const row rows[] = {
+  const call_case rows[] = {
       {"pow(2,10)", "1024", none, ok},
       {"pow(-2,3)", "-8", none, ok},
       {"pow(-2,2)", "4", none, ok},
@@ -146,11 +125,11 @@ TEST(Arithmetic, Power) {
       // The evaluation goes on after a domain error.
       {"add(pow(0,0),1)", "1", domain, ok},
   };
-  check_rows(rows);
+  check_calls(rows);
 }
 
 TEST(Arithmetic, Comparisons) {
-  const row rows[] = {
+  const call_case rows[] = {
       {"lt(1,2)", "1", none, ok},
       {"lt(2,1)", "0", none, ok},
       {"eq(1,1.0)", "1", none, ok},
@@ -169,11 +148,11 @@ TEST(Arithmetic, Comparisons) {
       {"ge(1 ,2)", none, "ge(1 ,2): invalid arguments\n", failed},
       {"Eq()", none, "eq(): invalid arguments\n", failed},
   };
-  check_rows(rows);
+  check_calls(rows);
 }
 
 TEST(Bits, Operations) {
-  const row rows[] = {
+  const call_case rows[] = {
       {"and(12,10)", "8", none, ok},
       {"or(12,10)", "14", none, ok},
       {"xor(12,10)", "6", none, ok},
@@ -196,11 +175,11 @@ TEST(Bits, Operations) {
       {"not()", none, "not(): invalid arguments\n", failed},
       {"not(x)", none, "not(x): invalid arguments\n", failed},
   };
-  check_rows(rows);
+  check_calls(rows);
 }
 
 TEST(Bits, Radix) {
-  const row rows[] = {
+  const call_case rows[] = {
       {"hex(255)", "00FF", none, ok},
       {"hex(-1)", "FFFF", none, ok},
       {"hex(65536)", "0000", none, ok},
@@ -230,7 +209,7 @@ TEST(Bits, Radix) {
       {"bin(x)", "0000000000000000", none, ok},
       {"HEX(bin(3))", "000B", none, ok},  // "0000000000000011" is read again as decimal 11
   };
-  check_rows(rows);
+  check_calls(rows);
 }
 
 }  // namespace
