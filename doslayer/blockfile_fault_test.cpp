@@ -18,6 +18,7 @@
 
 #include "doslayer/blockfile_posix.h"
 #include "doslayer/fault_seam.h"
+#include "doslayer/test_drive_tree.h"
 
 namespace morvik {
 namespace {
@@ -74,25 +75,18 @@ std::string state_of(const std::string& block, const std::string& now) {
 enum class edit { single_page, multi_page };
 enum class seen { old_block, new_block };
 
-class BlockFileFaults : public ::testing::Test {
+// The block and its journal in a temporary directory of their own.
+class BlockFileFaults : public testing::drive_tree {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/morvik-blockfault-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ + "/block";
-    journal_ = path_ + ".journal";
-    // The journal is named after the resolved path.
-    char real[PATH_MAX];
-    ASSERT_NE(realpath(dir_.c_str(), real), nullptr);
-    journal_ = std::string(real) + "/block.journal";
+    drive_tree::SetUp();
+    path_ = host("block");
+    journal_ = host("block.journal");  // named after the resolved path; the root is one
   }
   void TearDown() override {
     dos_test_inject_fault(nullptr);
     blockfile::use_path(nullptr);
-    unlink(journal_.c_str());
-    unlink(path_.c_str());
-    rmdir(dir_.c_str());
+    drive_tree::TearDown();
   }
 
   // The old block, its space on the disk (or, `sparse`, only its first
@@ -167,7 +161,7 @@ class BlockFileFaults : public ::testing::Test {
            "; nothing was changed. If no program is using the block, check the journal and remove it: rm -- " + journal_ + "\n";
   }
 
-  std::string dir_, path_, journal_;
+  std::string path_, journal_;
   static char store_[capacity];
 };
 

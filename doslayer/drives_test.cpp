@@ -10,12 +10,12 @@
 
 #include "base/text.h"
 #include "doslayer/hostfs_posix.h"
-#include "doslayer/layer_test_support.h"
+#include "doslayer/test_drive_tree.h"
 
 namespace morvik {
 namespace {
 
-using Drives = testing::layer_test;
+using Drives = testing::drive_tree;
 
 std::string cur_dir(std::uint16_t drive, std::uint16_t* status = nullptr) {
   char buf[300];
@@ -26,7 +26,7 @@ std::string cur_dir(std::uint16_t drive, std::uint16_t* status = nullptr) {
 }
 
 TEST_F(Drives, WithoutSettingsDriveCIsTheHostRoot) {
-  go(".");
+  cd(".");
   std::uint16_t drive = 0;
   std::uint32_t map = 0;
   EXPECT_EQ(DosQCurDisk(&drive, &map), 0);
@@ -43,14 +43,14 @@ TEST_F(Drives, WithoutSettingsDriveCIsTheHostRoot) {
 }
 
 TEST_F(Drives, CurrentDriveIsTheDeepestThatHoldsTheHostDirectory) {
-  dir("d");
-  dir("d/sub");
-  dir("d/sub/deeper");
-  dir("e");
+  make_dir("d");
+  make_dir("d/sub");
+  make_dir("d/sub/deeper");
+  make_dir("e");
   mount('D', "d");
   mount('E', "e");
   mount('Q', "missing");  // names no directory: no drive
-  go("d/sub/deeper");
+  cd("d/sub/deeper");
   apply();
   std::uint16_t drive = 0;
   std::uint32_t map = 0;
@@ -72,7 +72,7 @@ TEST_F(Drives, CurrentDriveIsTheDeepestThatHoldsTheHostDirectory) {
   EXPECT_EQ(cur_dir(0), "DEEPER");
   EXPECT_EQ(cur_dir(4), "");
 
-  go(".");  // outside every drive: the lowest, at its root
+  cd(".");  // outside every drive: the lowest, at its root
   apply();
   DosQCurDisk(&drive, &map);
   EXPECT_EQ(drive, 4);
@@ -92,11 +92,11 @@ void enter_deep_chain() {
 // A host directory that the host cannot name is found on its drive, but
 // nothing is taken relative to it, least of all the drive's root.
 TEST_F(Drives, ACurrentDirectoryWithoutAHostNameIsNeverTheRoot) {
-  dir("c");
-  dir("d");
-  dir("d/gone");
-  dir("e");
-  dir("outside");
+  make_dir("c");
+  make_dir("d");
+  make_dir("d/gone");
+  make_dir("e");
+  make_dir("outside");
   mount('C', "c");
   mount('D', "d");
   mount('E', "e");
@@ -126,14 +126,14 @@ TEST_F(Drives, ACurrentDirectoryWithoutAHostNameIsNeverTheRoot) {
       }
     }
   };
-  go("d");
+  cd("d");
   enter_deep_chain();
   check("deeper than the path limit");
-  go("d/gone");
+  cd("d/gone");
   ASSERT_EQ(rmdir(host("d/gone").c_str()), 0);
   check("removed");
 
-  go("outside");  // outside every drive, as a shallow one: the lowest, at its root
+  cd("outside");  // outside every drive, as a shallow one: the lowest, at its root
   enter_deep_chain();
   apply();
   std::uint16_t drive = 0;
@@ -144,11 +144,11 @@ TEST_F(Drives, ACurrentDirectoryWithoutAHostNameIsNeverTheRoot) {
 }
 
 TEST_F(Drives, CurrentDirectoryUsesShortNamesAndTheLengthProtocol) {
-  dir("d");
-  dir("d/Long Directory Name");
-  dir("d/Long Directory Name/x");
+  make_dir("d");
+  make_dir("d/Long Directory Name");
+  make_dir("d/Long Directory Name/x");
   mount('D', "d");
-  go("d/Long Directory Name/x");
+  cd("d/Long Directory Name/x");
   apply();
   EXPECT_EQ(cur_dir(0), "LONGDI~1\\X");
 
@@ -166,7 +166,7 @@ TEST_F(Drives, CurrentDirectoryUsesShortNamesAndTheLengthProtocol) {
   EXPECT_EQ(DosQCurDir(0, buf, &len), 111);
   EXPECT_EQ(len, 11);
 
-  go("d");
+  cd("d");
   apply();
   len = 1;
   EXPECT_EQ(DosQCurDir(0, buf, &len), 0);  // the root: an empty text
@@ -194,13 +194,13 @@ std::string label_of(std::uint16_t drive, std::uint16_t* status) {
 }
 
 TEST_F(Drives, LabelsFromSettingsAndTheirStatuses) {
-  dir("d");
-  dir("e");
+  make_dir("d");
+  make_dir("e");
   mount('D', "d");
   mount('E', "e");
-  setenv("MORVIK_LABEL_D", "Hello World", 1);
-  setenv("MORVIK_LABEL_E", "", 1);  // set but empty: no label
-  go("d");
+  set_variable("MORVIK_LABEL_D", "Hello World");
+  set_variable("MORVIK_LABEL_E", "");  // set but empty: no label
+  cd("d");
   apply();
   std::uint16_t st;
   EXPECT_EQ(label_of(4, &st), "HELLO WORLD");
@@ -221,7 +221,7 @@ TEST_F(Drives, LabelsFromSettingsAndTheirStatuses) {
   EXPECT_EQ(DosQFSInfo(4, 2, rec, 17), 0);  // 17 bytes hold the longest label
   EXPECT_EQ(rec[4], 11);
 
-  setenv("MORVIK_LABEL_D", "Data   ", 1);
+  set_variable("MORVIK_LABEL_D", "Data   ");
   apply();
   EXPECT_EQ(label_of(4, &st), "DATA");
 }
@@ -229,7 +229,7 @@ TEST_F(Drives, LabelsFromSettingsAndTheirStatuses) {
 TEST_F(Drives, FilesystemLabelsThroughTheSystemsNames) {
   // A stand-in for /dev/disk/by-label: links to device nodes, named as udev
   // names them (a blank written \x20).
-  dir("by-label");
+  make_dir("by-label");
   ASSERT_EQ(symlink("/dev/null", host("by-label/MY\\x20DISK").c_str()), 0);
   ASSERT_EQ(symlink("/dev/zero", host("by-label/OTHER").c_str()), 0);
   struct stat null_st;
@@ -244,7 +244,7 @@ TEST_F(Drives, FilesystemLabelsThroughTheSystemsNames) {
 }
 
 TEST_F(Drives, DiskSpaceInBytes) {
-  dir("d");
+  make_dir("d");
   mount('D', "d");
   apply();
   std::uint64_t total = 0, avail = 0;

@@ -1,44 +1,23 @@
 // Reading on after a seek: the first read then fetches one page, and
 // whatever follows must come as if the buffer had been filled at once.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "doslayer/drives.h"
 #include "doslayer/files.h"
+#include "doslayer/test_drive_tree.h"
 
 namespace morvik {
 namespace {
 
-namespace fs = std::filesystem;
-
-class FileSeek : public ::testing::Test {
+// DATA.BIN in the current directory, as drive C sees it.
+class FileSeek : public testing::drive_tree {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/morvik-seek-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    dos_drives_reset();
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-    dos_drives_reset();
-  }
   void write(const std::string& bytes) {
-    std::FILE* f = std::fopen((dir_ / "DATA.BIN").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    make_file("DATA.BIN", bytes);
     dos_drives_reset();
   }
-  fs::path dir_, old_;
 };
 
 TEST_F(FileSeek, ReadingGoesOnPastTheFirstPage) {

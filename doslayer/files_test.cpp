@@ -12,15 +12,15 @@
 
 #include "base/text.h"
 #include "doslayer/drives.h"
-#include "doslayer/layer_test_support.h"
+#include "doslayer/test_drive_tree.h"
 
 namespace morvik {
 namespace {
 
-using Files = testing::layer_test;
+using Files = testing::drive_tree;
 
 // The contents of a file opened by DOS name, read binary; "<N>" for status N.
-std::string contents(const char* name) {
+std::string dos_contents(const char* name) {
   dos_file f;
   std::uint16_t st = dos_open(name, dos_mode::read_binary, f);
   if (st != 0) return "<" + std::to_string(st) + ">";
@@ -33,16 +33,16 @@ std::string contents(const char* name) {
 }
 
 TEST_F(Files, NamesResolveOnEveryDriveInAnyCase) {
-  dir("c");
-  dir("c/Work");
-  dir("c/Work/Deep");
-  file("c/Work/Deep/Notes.txt", "notes");
-  file("c/top.txt", "top");
-  dir("e");
-  file("e/other.txt", "other");
+  make_dir("c");
+  make_dir("c/Work");
+  make_dir("c/Work/Deep");
+  make_file("c/Work/Deep/Notes.txt", "notes");
+  make_file("c/top.txt", "top");
+  make_dir("e");
+  make_file("e/other.txt", "other");
   mount('C', "c");
   mount('E', "e");
-  go("c/Work");
+  cd("c/Work");
   apply();
   struct row {
     const char* dos;
@@ -79,33 +79,33 @@ TEST_F(Files, NamesResolveOnEveryDriveInAnyCase) {
       {"DEEP\\", "<5>"},
       {"C:\\", "<5>"},
   };
-  for (const row& r : rows) EXPECT_EQ(contents(r.dos), r.expect) << r.dos;
+  for (const row& r : rows) EXPECT_EQ(dos_contents(r.dos), r.expect) << r.dos;
 }
 
 TEST_F(Files, ExactNamesAreFoundWithoutReadingDirectories) {
   std::string rel = "d";
-  dir(rel);
+  make_dir(rel);
   const char* parts[] = {"One", "two", "Three", "four", "Five", "six", "Seven"};
   std::string dos = "D:";
   for (const char* p : parts) {
     rel += std::string("/") + p;
-    dir(rel);
+    make_dir(rel);
     dos += std::string("\\") + p;
   }
-  file(rel + "/Eight.txt", "8");
+  make_file(rel + "/Eight.txt", "8");
   mount('D', "d");
   apply();
   std::uint64_t before = dos_directory_reads();
-  EXPECT_EQ(contents((dos + "\\Eight.txt").c_str()), "8");  // eight components
+  EXPECT_EQ(dos_contents((dos + "\\Eight.txt").c_str()), "8");  // eight components
   EXPECT_EQ(dos_directory_reads(), before);
 
   // One component in another case: only its directory is read.
   std::string upper = "D:\\One\\two\\THREE\\four\\Five\\six\\Seven\\Eight.txt";
-  EXPECT_EQ(contents(upper.c_str()), "8");
+  EXPECT_EQ(dos_contents(upper.c_str()), "8");
   EXPECT_EQ(dos_directory_reads(), before + 1);
   dos_drives_reset();
   before = dos_directory_reads();
-  EXPECT_EQ(contents("D:\\ONE\\TWO\\THREE\\FOUR\\FIVE\\SIX\\SEVEN\\EIGHT.TXT"), "8");
+  EXPECT_EQ(dos_contents("D:\\ONE\\TWO\\THREE\\FOUR\\FIVE\\SIX\\SEVEN\\EIGHT.TXT"), "8");
   EXPECT_EQ(dos_directory_reads(), before + 8);
 }
 
@@ -146,8 +146,8 @@ std::vector<std::string> layer_lines(const char* name, int n, dos_mode mode) {
 }
 
 TEST_F(Files, TextModeDropsCrBeforeLfAndStopsAtCtrlZ) {
-  dir("d");
-  file("d/t.txt", "one\r\ntwo\rthree\r\n\r\nlast\r\x1a after\r\n");
+  make_dir("d");
+  make_file("d/t.txt", "one\r\ntwo\rthree\r\n\r\nlast\r\x1a after\r\n");
   mount('D', "d");
   apply();
   EXPECT_EQ(layer_lines("D:\\T.TXT", 132, dos_mode::read_text), (std::vector<std::string>{"one\n", "two\rthree\n", "\n", "last\r"}));
@@ -155,7 +155,7 @@ TEST_F(Files, TextModeDropsCrBeforeLfAndStopsAtCtrlZ) {
             (std::vector<std::string>{"one\r\n", "two\rthree\r\n", "\r\n", "last\r\x1a after\r\n"}));
 
   // Pieces of n - 1 characters; a CR LF split by the limit is still one LF.
-  file("d/p.txt", "abcdef\r\nxy\r\n");
+  make_file("d/p.txt", "abcdef\r\nxy\r\n");
   EXPECT_EQ(layer_lines("D:\\P.TXT", 4, dos_mode::read_text), (std::vector<std::string>{"abc", "def", "\n", "xy\n"}));
   EXPECT_EQ(layer_lines("D:\\P.TXT", 7, dos_mode::read_text), (std::vector<std::string>{"abcdef", "\n", "xy\n"}));
   EXPECT_EQ(layer_lines("D:\\P.TXT", 8, dos_mode::read_text), (std::vector<std::string>{"abcdef\n", "xy\n"}));
@@ -178,7 +178,7 @@ TEST_F(Files, TextModeDropsCrBeforeLfAndStopsAtCtrlZ) {
 }
 
 TEST_F(Files, LineReaderAndCounterAgreeWithTheModelAcrossBufferEdges) {
-  dir("d");
+  make_dir("d");
   mount('D', "d");
   apply();
   std::mt19937 rng(7);
@@ -195,7 +195,7 @@ TEST_F(Files, LineReaderAndCounterAgreeWithTheModelAcrossBufferEdges) {
     }
     raw[65535] = '\r';
     raw[65536] = '\n';
-    file("d/r.txt", raw);
+    make_file("d/r.txt", raw);
     for (int n : {2, 40, 65, 66, 132}) {
       for (dos_mode mode : {dos_mode::read_text, dos_mode::read_binary}) {
         bool text = mode == dos_mode::read_text;
@@ -213,8 +213,8 @@ TEST_F(Files, LineReaderAndCounterAgreeWithTheModelAcrossBufferEdges) {
 }
 
 TEST_F(Files, SeekingReadingAndSize) {
-  dir("d");
-  file("d/b.bin", std::string("\x34\x12\x78\x56line one\r\nline two", 22));
+  make_dir("d");
+  make_file("d/b.bin", std::string("\x34\x12\x78\x56line one\r\nline two", 22));
   mount('D', "d");
   apply();
   dos_file f;
@@ -250,9 +250,9 @@ TEST_F(Files, SeekingReadingAndSize) {
 }
 
 TEST_F(Files, AppendingWritesCrLfAndCreatesTheFile) {
-  dir("d");
+  make_dir("d");
   mount('D', "d");
-  go("d");
+  cd("d");
   apply();
   dos_file f;
   ASSERT_EQ(dos_open("log.txt", dos_mode::append_text, f), 0);
@@ -261,7 +261,7 @@ TEST_F(Files, AppendingWritesCrLfAndCreatesTheFile) {
   ASSERT_EQ(dos_open("LOG.TXT", dos_mode::append_text, f), 0);  // the same file
   EXPECT_EQ(dos_write_text(f, "a,b\n\n"), 0);
   EXPECT_EQ(dos_close(f), 0);
-  EXPECT_EQ(read_host("d/log.txt"), "first\r\na,b\r\n\r\n");
+  EXPECT_EQ(contents("d/log.txt"), "first\r\na,b\r\n\r\n");
   EXPECT_EQ(layer_lines("LOG.TXT", 132, dos_mode::read_text), (std::vector<std::string>{"first\n", "a,b\n", "\n"}));
 
   std::string big(3000, 'x');
@@ -269,7 +269,7 @@ TEST_F(Files, AppendingWritesCrLfAndCreatesTheFile) {
   ASSERT_EQ(dos_open("big.txt", dos_mode::append_text, f), 0);
   EXPECT_EQ(dos_write_text(f, big), 0);
   EXPECT_EQ(dos_close(f), 0);
-  EXPECT_EQ(read_host("d/big.txt"), std::string(3000, 'x') + "\r\n");
+  EXPECT_EQ(contents("d/big.txt"), std::string(3000, 'x') + "\r\n");
 
   EXPECT_EQ(dos_open("a*b.txt", dos_mode::append_text, f), 3);
   EXPECT_EQ(dos_open("", dos_mode::append_text, f), 5);
@@ -327,20 +327,20 @@ TEST_F(Files, AppendingRemovesAFinalCtrlZAndRefusesReadOnlyFiles) {
 }
 
 TEST_F(Files, StatusAttributesAndTheDirectoryProbe) {
-  dir("d");
-  dir("d/sub");
-  file("d/sub/f.txt", "12345");
-  touch("d/sub/f.txt", 1700000001);  // 2023-11-14 22:13:21
-  touch("d/sub", 1709214359);
-  file("d/.hidden");
-  file("d/ro.txt");
+  make_dir("d");
+  make_dir("d/sub");
+  make_file("d/sub/f.txt", "12345");
+  set_written("d/sub/f.txt", 1700000001);  // 2023-11-14 22:13:21
+  set_written("d/sub", 1709214359);
+  make_file("d/.hidden");
+  make_file("d/ro.txt");
   ASSERT_EQ(chmod(host("d/ro.txt").c_str(), 0444), 0);
   int fd = open(host("d/big").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, 5368709120LL), 0);  // 5 GiB, sparse
   close(fd);
   mount('D', "d");
-  go("d/sub");
+  cd("d/sub");
   apply();
   struct row {
     const char* name;
@@ -408,11 +408,11 @@ TEST_F(Files, StatusAttributesAndTheDirectoryProbe) {
 }
 
 TEST_F(Files, ExecNamesResolveToHostPaths) {
-  dir("d");
-  dir("d/bin");
-  file("d/bin/Tool.sh", "#!/bin/sh\n");
+  make_dir("d");
+  make_dir("d/bin");
+  make_file("d/bin/Tool.sh", "#!/bin/sh\n");
   mount('D', "d");
-  go("d");
+  cd("d");
   apply();
   host_path_text path;
   EXPECT_EQ(dos_resolve_exec("BIN\\TOOL.SH", path), 0);

@@ -10,12 +10,12 @@
 
 #include "doslayer/drives.h"
 #include "doslayer/files.h"
-#include "doslayer/layer_test_support.h"
+#include "doslayer/test_drive_tree.h"
 
 namespace morvik {
 namespace {
 
-using Search = testing::layer_test;
+using Search = testing::drive_tree;
 
 struct record {
   std::string name;
@@ -48,9 +48,9 @@ std::string names(const std::vector<record>& v) {
 }
 
 TEST_F(Search, RecordLayoutByteForByte) {
-  dir("d");
-  file("d/Alpha.txt", "hello");
-  touch("d/Alpha.txt", 1709214359);  // 2024-02-29 13:45:59
+  make_dir("d");
+  make_file("d/Alpha.txt", "hello");
+  set_written("d/Alpha.txt", 1709214359);  // 2024-02-29 13:45:59
   ASSERT_EQ(chmod(host("d/Alpha.txt").c_str(), 0444), 0);
   mount('D', "d");
   apply();
@@ -76,13 +76,13 @@ TEST_F(Search, RecordLayoutByteForByte) {
 }
 
 TEST_F(Search, EntriesInDosNameOrderWithDotsInSubdirectories) {
-  dir("d");
-  dir("d/sub");
-  for (const char* n : {"zeta.txt", "Alpha.txt", "!bang", "b.c"}) file(std::string("d/sub/") + n);
-  dir("d/sub/inner");
-  file("d/top.txt");
+  make_dir("d");
+  make_dir("d/sub");
+  for (const char* n : {"zeta.txt", "Alpha.txt", "!bang", "b.c"}) make_file(std::string("d/sub/") + n);
+  make_dir("d/sub/inner");
+  make_file("d/top.txt");
   mount('D', "d");
-  go("d/sub");
+  cd("d/sub");
   apply();
   EXPECT_EQ(names(search_all("*.*", 0x37)), "!BANG|.|..|ALPHA.TXT|B.C|INNER|ZETA.TXT|");
   EXPECT_EQ(names(search_all("*.*", 0)), "!BANG|ALPHA.TXT|B.C|ZETA.TXT|");
@@ -96,12 +96,12 @@ TEST_F(Search, EntriesInDosNameOrderWithDotsInSubdirectories) {
 }
 
 TEST_F(Search, HiddenAndSystemEntriesFollowTheMask) {
-  dir("d");
-  file("d/plain");
-  file("d/.hidden");
-  dir("d/folder");
-  dir("d/.hdir");
-  file("d/ro");
+  make_dir("d");
+  make_file("d/plain");
+  make_file("d/.hidden");
+  make_dir("d/folder");
+  make_dir("d/.hdir");
+  make_file("d/ro");
   ASSERT_EQ(chmod(host("d/ro").c_str(), 0444), 0);
   ASSERT_EQ(mkfifo(host("d/pipe").c_str(), 0644), 0);
   ASSERT_EQ(symlink("plain", host("d/tofile").c_str()), 0);
@@ -120,9 +120,9 @@ TEST_F(Search, HiddenAndSystemEntriesFollowTheMask) {
 }
 
 TEST_F(Search, ShortNamesForLongNamesAndCaseTwins) {
-  dir("d");
+  make_dir("d");
   for (const char* n : {"longfilename.txt", "longfile2name.txt", "longfi~1.txt", "README.txt", "readme.TXT", "Readme.txt", "notes.txt"})
-    file(std::string("d/") + n, n);
+    make_file(std::string("d/") + n, n);
   mount('D', "d");
   apply();
   EXPECT_EQ(names(search_all("D:\\*.*", 0)),
@@ -161,9 +161,9 @@ TEST_F(Search, ShortNamesForLongNamesAndCaseTwins) {
   dos_close(f);
 
   // The same content, made in another order, gives the same short names.
-  dir("e");
+  make_dir("e");
   for (const char* n : {"notes.txt", "Readme.txt", "readme.TXT", "longfilename.txt", "README.txt", "longfi~1.txt", "longfile2name.txt"})
-    file(std::string("e/") + n, n);
+    make_file(std::string("e/") + n, n);
   mount('E', "e");
   apply();
   EXPECT_EQ(names(search_all("E:\\*.*", 0)), names(search_all("D:\\*.*", 0)));
@@ -175,8 +175,8 @@ TEST_F(Search, ShortNamesForLongNamesAndCaseTwins) {
 }
 
 TEST_F(Search, ManyLongNamesGetDistinctShortNames) {
-  dir("d");
-  for (int i = 0; i < 250; ++i) file("d/file" + std::to_string(100000 + i) + ".text");
+  make_dir("d");
+  for (int i = 0; i < 250; ++i) make_file("d/file" + std::to_string(100000 + i) + ".text");
   mount('D', "d");
   apply();
   auto all = search_all("D:\\*.*", 0);
@@ -190,10 +190,10 @@ TEST_F(Search, ManyLongNamesGetDistinctShortNames) {
 }
 
 TEST_F(Search, BufferSizes) {
-  dir("d");
-  file("d/a.txt");
-  file("d/b.txt");
-  file("d/c.txt");
+  make_dir("d");
+  make_file("d/a.txt");
+  make_file("d/b.txt");
+  make_file("d/c.txt");
   mount('D', "d");
   apply();
   unsigned char buf[128];
@@ -234,8 +234,8 @@ TEST_F(Search, BufferSizes) {
 }
 
 TEST_F(Search, StateMachineAndStatuses) {
-  dir("d");
-  file("d/only.txt");
+  make_dir("d");
+  make_file("d/only.txt");
   mount('D', "d");
   apply();
   unsigned char buf[64];
@@ -296,9 +296,9 @@ TEST_F(Search, StateMachineAndStatuses) {
 }
 
 TEST_F(Search, BadPatternsFailBeforeAnyDirectoryIsRead) {
-  dir("d");
-  dir("d/sub");
-  file("d/x.txt");
+  make_dir("d");
+  make_dir("d/sub");
+  make_file("d/x.txt");
   mount('D', "d");
   apply();
   struct row {
@@ -329,8 +329,8 @@ TEST_F(Search, BadPatternsFailBeforeAnyDirectoryIsRead) {
 }
 
 TEST_F(Search, ChangesMadeByTheLayerAreSeen) {
-  dir("d");
-  file("d/one.txt");
+  make_dir("d");
+  make_file("d/one.txt");
   mount('D', "d");
   apply();
   EXPECT_EQ(search_all("D:\\*.TXT", 0).size(), 1u);
@@ -338,7 +338,7 @@ TEST_F(Search, ChangesMadeByTheLayerAreSeen) {
   ASSERT_EQ(dos_open("D:\\two.txt", dos_mode::append_text, f), 0);
   dos_close(f);
   EXPECT_EQ(names(search_all("D:\\*.TXT", 0)), "ONE.TXT|TWO.TXT|");
-  file("d/three.txt");  // by someone else, at once
+  make_file("d/three.txt");  // by someone else, at once
   EXPECT_EQ(names(search_all("D:\\*.TXT", 0)), "ONE.TXT|THREE.TXT|TWO.TXT|");
 }
 

@@ -41,18 +41,13 @@ class drive_tree : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::filesystem::current_path(saved_cwd_);
     dos_startup(nullptr);
     dos_drives_reset();
-    // Tests take rights away; give them back so that everything goes.
     std::error_code ec;
-    namespace fs = std::filesystem;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    std::error_code removed;
-    fs::remove_all(root_, removed);
-    if (removed) ADD_FAILURE() << "cannot remove " << root_ << ": " << removed.message();
+    std::filesystem::current_path(root_.parent_path(), ec);
+    remove_tree(root_.filename(), ec);
+    if (ec) ADD_FAILURE() << "cannot remove " << root_ << ": " << ec.message();
+    std::filesystem::current_path(saved_cwd_);
   }
 
   const std::filesystem::path& root() const { return root_; }
@@ -138,6 +133,26 @@ class drive_tree : public ::testing::Test {
   }
 
  private:
+  // Removes `name` below the current directory, and all it holds, going down
+  // one directory at a time by relative names (a test may leave a chain
+  // deeper than the host's path limit) and giving back the rights a test
+  // took away.
+  static void remove_tree(const std::filesystem::path& name, std::error_code& ec) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    if (fs::is_directory(fs::symlink_status(name, ignored))) {
+      fs::permissions(name, fs::perms::owner_all, fs::perm_options::add, ignored);
+      fs::current_path(name, ec);
+      if (ec) return;
+      std::vector<fs::path> inside;
+      for (const fs::directory_entry& e : fs::directory_iterator(".", ec)) inside.push_back(e.path().filename());
+      for (const fs::path& e : inside) remove_tree(e, ec);
+      fs::current_path("..", ec);
+      if (ec) return;
+    }
+    if (!ec) fs::remove(name, ec);
+  }
+
   std::filesystem::path saved_cwd_;
   std::filesystem::path root_;
   std::map<std::string, std::string> vars_;

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/test_support.h"
 #include "doslayer/drives.h"
-#include "doslayer/process.h"
+#include "doslayer/test_drive_tree.h"
 #include "fidonet/fidonet.h"
 
 namespace morvik {
@@ -46,63 +44,23 @@ const std::vector<std::string> users = {
 
 using morvik::testing::outcome;
 
-class Lookup : public ::testing::Test {
+class Lookup : public testing::drive_tree {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    do dir_ = fs::temp_directory_path() / ("morvik-lookup-" + std::to_string(rd()));
-    while (!fs::create_directory(dir_));
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-    set_bbs(nullptr);
-  }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
-    dos_startup(nullptr);
-    dos_drives_reset();
-  }
-  // The start-up environment the layer sees: only what the test sets.
-  void set_variable(const std::string& name, const char* value) {
-    if (value != nullptr) vars_[name] = value;
-    else vars_.erase(name);
-    entries_.clear();
-    for (const auto& [n, v] : vars_) entries_.push_back(n + "=" + v);
-    pointers_.clear();
-    for (std::string& e : entries_) pointers_.push_back(e.data());
-    pointers_.push_back(nullptr);
-    dos_startup(pointers_.data());
-    dos_drives_reset();
-  }
   // Sets or removes BBS and lets the layer see the environment afresh.
-  void set_bbs(const char* value) { set_variable("BBS", value); }
+  void set_bbs(const char* value) {
+    set_variable("BBS", value);
+    apply();
+  }
   void write(const std::string& name, const std::string& bytes) {
-    fs::path p = dir_ / name;
-    fs::create_directories(p.parent_path());
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
+    make_file(name, bytes);
     dos_drives_reset();  // the layer caches directory listings
   }
-  static outcome lookup(const std::string& args) { return morvik::testing::dispatch("lookup", args); }
   static void expect_found(const std::string& args, const std::string& address) {
-    outcome o = lookup(args);
-    EXPECT_EQ(o.status, ok) << args;
-    EXPECT_EQ(o.result, address) << args;
-    EXPECT_EQ(o.err, "") << args;
+    testing::check_call({"lookup(" + args + ")", address}, testing::via::dispatcher);
   }
   static void expect_failure(const std::string& args, const std::string& message) {
-    outcome o = lookup(args);
-    EXPECT_EQ(o.status, failed) << args;
-    EXPECT_EQ(o.err, message) << args;
+    testing::check_call(testing::fails("lookup(" + args + ")", message), testing::via::dispatcher);
   }
-
-  fs::path dir_;
-  fs::path old_cwd_;
-  std::map<std::string, std::string> vars_;
-  std::vector<std::string> entries_;
-  std::vector<char*> pointers_;
 };
 
 TEST_F(Lookup, KeysPrefixesCaseAndUnreadableAddresses) {
@@ -175,7 +133,7 @@ TEST_F(Lookup, MissingLists) {
   expect_found("john smith", "1:2/3");
   expect_failure("nobody", "lookup(nobody): can't open FIDOUSER.LST\n");
   // A directory of that name cannot be opened either.
-  fs::create_directory(dir_ / "FIDOUSER.LST");
+  fs::create_directory(root() / "FIDOUSER.LST");
   dos_drives_reset();
   expect_failure("nobody", "lookup(nobody): can't open FIDOUSER.LST\n");
 }
@@ -183,14 +141,14 @@ TEST_F(Lookup, MissingLists) {
 TEST_F(Lookup, TheDirectoryThatBbsNames) {
   // Lists in the current directory that must not be read while BBS is set.
   write("FIDOUSER.LST", list_of({"Smith, John     7:7/7"}));
-  set_variable("MORVIK_DRIVE_C", (dir_ / "c").c_str());
+  mount('C', "c");
   set_bbs("C:\\BBS");
   write("c/bbs/fidouser.lst", list_of(users));  // found without regard to case
   expect_found("john smith", "1:2/3");
   write("c/bbs/userlist.dog", list_of({"Smith, John     5:5/5"}));
   expect_found("john smith", "5:5/5");
   expect_found("frank zappa", "4:4/4");
-  fs::remove(dir_ / "c/bbs/fidouser.lst");
+  fs::remove(root() / "c/bbs/fidouser.lst");
   dos_drives_reset();
   expect_failure("frank zappa", "lookup(frank zappa): can't open C:\\BBS\\FIDOUSER.LST\n");
   set_bbs("C:\\NOWHERE");
@@ -208,7 +166,7 @@ TEST_F(Lookup, ListsWithoutRecords) {
     write("USERLIST.DOG", empty);
     write("FIDOUSER.LST", list_of(users));
     expect_found("john smith", "1:2/3");  // an empty first list is passed over
-    fs::remove(dir_ / "USERLIST.DOG");
+    fs::remove(root() / "USERLIST.DOG");
   }
 }
 
@@ -284,7 +242,7 @@ TEST_F(Lookup, AListBeyondTheReachOfASeek) {
   // an empty record and moves up, to the last record below 2^31, no further.
   write("FIDOUSER.LST", "Aaaa, Bbbb   1:1/1\n");
   std::error_code ec;
-  fs::resize_file(dir_ / "FIDOUSER.LST", std::uint64_t{3} << 30, ec);
+  fs::resize_file(root() / "FIDOUSER.LST", std::uint64_t{3} << 30, ec);
   if (ec) GTEST_SKIP() << "no sparse file here";
   expect_failure("zzzz zzzz", "lookup(zzzz zzzz): not found\n");
 }

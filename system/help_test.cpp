@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -11,8 +10,7 @@
 
 #include "app/function_table.h"
 #include "core/test_support.h"
-#include "doslayer/drives.h"
-#include "doslayer/process.h"
+#include "doslayer/test_drive_tree.h"
 #include "system/system.h"
 
 namespace morvik {
@@ -24,42 +22,14 @@ namespace fs = std::filesystem;
 // Every test runs in a directory of its own, which is the current one.
 // MORVIK_DOC names a file that is not there, so that no copy installed
 // beside the test program takes the place of the current directory's.
-class Help : public ::testing::Test {
+class Help : public testing::drive_tree {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    std::random_device rd;
-    do dir_ = fs::temp_directory_path() / ("morvik_help_" + std::to_string(rd()));
-    while (!fs::create_directory(dir_));
-    missing_ = (dir_ / "missing.doc").string();
-    start_with({"MORVIK_DOC=" + missing_});
-    change_directory(dir_);
+    drive_tree::SetUp();
+    environment({"MORVIK_DOC=" + missing()});
   }
-  void TearDown() override {
-    dos_startup(nullptr);
-    change_directory(old_);
-    fs::remove_all(dir_);
-  }
-  // The start-up environment of the program, as a new run would have it.
-  void start_with(std::vector<std::string> env) {
-    env_ = std::move(env);
-    env_ptrs_.clear();
-    for (std::string& e : env_) env_ptrs_.push_back(e.data());
-    env_ptrs_.push_back(nullptr);
-    dos_startup(env_ptrs_.data());
-    dos_drives_reset();
-  }
-  // The DOS layer takes its current directory from the host's.
-  static void change_directory(const fs::path& to) {
-    fs::current_path(to);
-    dos_drives_reset();
-  }
+  std::string missing() const { return host("missing.doc"); }
   static void doc(const std::string& contents) { std::ofstream("MORVIK.DOC", std::ios::binary) << contents; }
-
-  fs::path old_, dir_;
-  std::string missing_;
-  std::vector<std::string> env_;
-  std::vector<char*> env_ptrs_;
 };
 
 std::string topic_name(int i) {
@@ -171,16 +141,15 @@ TEST_F(Help, ALongLineComesInPieces) {
 }
 
 TEST_F(Help, NeedsTheFileInTheCurrentDirectory) {
-  const std::string not_found = missing_ + " not found\n";
+  const std::string not_found = missing() + " not found\n";
   testing::outcome o = evaluate("help()");
   EXPECT_EQ(o.status, -1);
   EXPECT_EQ(o.err, not_found);
   EXPECT_EQ(evaluate("help(add)").err, not_found);
-  fs::create_directory("sub");
   doc(entries(1));
-  change_directory("sub");
+  cd("sub");
   EXPECT_EQ(evaluate("help()").err, not_found);
-  change_directory("..");
+  cd(".");
   EXPECT_EQ(evaluate("help()").status, 0);
   // A DOS name: the host file may be written in any case.
   fs::rename("MORVIK.DOC", "morvik.doc");
@@ -195,21 +164,20 @@ TEST_F(Help, TakesTheFileThatMorvikDocNamesWhenTheCurrentDirectoryHasNone) {
   fs::create_directory("docs");
   std::ofstream("docs/two.doc", std::ios::binary) << entries(2);
   std::ofstream("c/work/morvik.doc", std::ios::binary) << entries(1);
-  const std::string drive = "MORVIK_DRIVE_C=" + (dir_ / "c").string();
   struct where {
     const char* cwd;      // below the test's directory
     std::string setting;  // MORVIK_DOC
     std::string err;      // what help() writes
   };
   const where cases[] = {
-      {"c", (dir_ / "docs/two.doc").string(), heading + row(1, 2)},  // not on drive C
+      {"c", host("docs/two.doc"), heading + row(1, 2)},  // not on drive C
       {"c", "../docs/two.doc", heading + row(1, 2)},
-      {"c/work", (dir_ / "docs/two.doc").string(), heading + row(1, 1)},  // the current directory's comes first
-      {"c", (dir_ / "docs").string(), (dir_ / "docs").string() + " not found\n"},
+      {"c/work", host("docs/two.doc"), heading + row(1, 1)},  // the current directory's comes first
+      {"c", host("docs"), host("docs") + " not found\n"},
   };
   for (const where& w : cases) {
-    start_with({drive, "MORVIK_DOC=" + w.setting});
-    change_directory(dir_ / w.cwd);
+    environment({"@C=c", "MORVIK_DOC=" + w.setting});
+    cd(w.cwd);
     testing::outcome o = evaluate("help()");
     EXPECT_EQ(o.err, w.err) << w.cwd << " " << w.setting;
     EXPECT_EQ(o.status, w.err.rfind(heading, 0) == 0 ? 0 : -1) << w.cwd << " " << w.setting;
