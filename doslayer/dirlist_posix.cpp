@@ -47,7 +47,12 @@ bool key_less(const char* a, const char* b) {
   return word4(a + 8) < word4(b + 8);
 }
 
-// An open-addressing table of 12-byte keys (all-zero is "empty").
+// An open-addressing table of 12-byte keys (all-zero is "empty"): which
+// DOS names are taken, and the next "~N" worth trying for each basis.
+// bench/names.sh measures it (the short names of 100,000 long names of one
+// basis, in user time a listing): about 100 ms with this table, about 115 ms
+// with a std::map of strings in its place. The gain is small; the rest of
+// the cost is the two sorts.
 class key_table {
  public:
   explicit key_table(std::size_t n) {
