@@ -13,41 +13,28 @@ using testing::memory_block;
 
 TEST(Evaluator, RewritesCallsInnermostFirst) {
   memory_block env(256, {"A=B", "B=done", "P=(", "Q=)", "C=x,y", "N=T"});
-  struct row {
-    const char* expr;
-    int status;
-    const char* result;
-    const char* err;
-  };
-  const row rows[] = {
-      {"abc", 0, "abc", ""},
-      {" a  b ", 0, " a  b ", ""},
-      {"trans(trans(a))", 0, "done", ""},
-      {"<trans(A)>-<TRANS(b)>", 0, "<B>-<done>", ""},
-      {"x2trans(A)", 0, "x2B", ""},  // the digit ends the name
-      {"tenv()", 0, "256", ""},
+  const testing::call_case rows[] = {
+      {"abc", "abc"},
+      {" a  b ", " a  b "},
+      {"trans(trans(a))", "done"},
+      {"<trans(A)>-<TRANS(b)>", "<B>-<done>"},
+      {"x2trans(A)", "x2B"},  // the digit ends the name
+      {"tenv()", "256"},
       // a result is text scanned again: here it forms a new call name
-      {"trans(N)env()", 0, "256", ""},
-      {"(5)", -1, "", "(5): unknown function\n"},
-      {"foo(1)", -1, "", "foo(1): unknown function\n"},
-      {"FOO(a,b)", -1, "", "FOO(a,b): unknown function\n"},
-      {"a)", -1, "", "parse \"a)\": close parenthesis w/o open\n"},
-      {"trans(A", -1, "", "parse \"trans(A\": open parenthesis w/o close\n"},
-      {"trans(A))", -1, "", "parse \"B)\": close parenthesis w/o open\n"},
+      {"trans(N)env()", "256"},
+      testing::fails("(5)", "(5): unknown function\n"),
+      testing::fails("foo(1)", "foo(1): unknown function\n"),
+      testing::fails("FOO(a,b)", "FOO(a,b): unknown function\n"),
+      testing::fails("a)", "parse \"a)\": close parenthesis w/o open\n"),
+      testing::fails("trans(A", "parse \"trans(A\": open parenthesis w/o close\n"),
+      testing::fails("trans(A))", "parse \"B)\": close parenthesis w/o open\n"),
       // a result that holds a parenthesis unbalances the rewritten text
-      {"x trans(P) y", -1, "", "parse \"x ( y\": open parenthesis w/o close\n"},
-      {"trans(Q)", -1, "", "parse \")\": close parenthesis w/o open\n"},
+      testing::fails("x trans(P) y", "parse \"x ( y\": open parenthesis w/o close\n"),
+      testing::fails("trans(Q)", "parse \")\": close parenthesis w/o open\n"),
       // a comma in a result adds an argument separator
-      {"foo(trans(C))", -1, "", "foo(x,y): unknown function\n"},
+      testing::fails("foo(trans(C))", "foo(x,y): unknown function\n"),
   };
-  for (const row& r : rows) {
-    testing::outcome o = evaluate(r.expr);
-    EXPECT_EQ(o.status, r.status) << r.expr;
-    if (r.status == 0) {
-      EXPECT_EQ(o.result, r.result) << r.expr;
-    }
-    EXPECT_EQ(o.err, r.err) << r.expr;
-  }
+  testing::check_calls(rows);
 }
 
 TEST(Evaluator, TheFirstFailureStopsEverything) {

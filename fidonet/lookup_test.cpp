@@ -65,39 +65,29 @@ class Lookup : public testing::drive_tree {
 
 TEST_F(Lookup, KeysPrefixesCaseAndUnreadableAddresses) {
   write("FIDOUSER.LST", list_of(users));
-  struct row {
-    const char* args;
-    const char* address;  // nullptr: fails with `message`
-    const char* message;
-  };
-  const row rows[] = {
-      {"john smith", "1:2/3", nullptr},
-      {"JOHN SMITH", "1:2/3", nullptr},
-      {"John Smith", "1:2/3", nullptr},
-      {" \tjohn   smith ", "1:2/3", nullptr},
-      {"john smith junior", "1:2/3", nullptr},  // a third word is ignored
-      {"mary ann jones", "2:250/1", nullptr},   // the key is Ann, Mary
-      {"mary jones", "2:250/2", nullptr},
-      {"jon smith", "2/4", nullptr},  // Smith, Jon finds Smith, Jonathan; the address as it stands
-      {"yVONNE young", "3:3/3.3", nullptr},
-      {"zappa", "4:4/4", nullptr},  // one word: the key Zappa alone
-      {"abe aaron", "1:1/10", nullptr},
-      {"ronald mcdonald", nullptr, "lookup(ronald mcdonald): not found\n"},  // the key is Mcdonald
-      {"ronald McDonald", nullptr, "lookup(ronald McDonald): not found\n"},
-      {"direct digit", nullptr, "lookup(direct digit): can't read node number\n"},
-      {"person noaddr", nullptr, "lookup(person noaddr): can't read node number\n"},
-      {"nobody", nullptr, "lookup(nobody): not found\n"},
-      {"", nullptr, "lookup(): invalid arguments\n"},
-      {" \t ", nullptr, "lookup( \t ): invalid arguments\n"},
+  const testing::call_case rows[] = {
+      {"lookup(john smith)", "1:2/3"},
+      {"lookup(JOHN SMITH)", "1:2/3"},
+      {"lookup(John Smith)", "1:2/3"},
+      {"lookup( \tjohn   smith )", "1:2/3"},
+      {"lookup(john smith junior)", "1:2/3"},  // a third word is ignored
+      {"lookup(mary ann jones)", "2:250/1"},   // the key is Ann, Mary
+      {"lookup(mary jones)", "2:250/2"},
+      {"lookup(jon smith)", "2/4"},  // Smith, Jon finds Smith, Jonathan; the address as it stands
+      {"lookup(yVONNE young)", "3:3/3.3"},
+      {"lookup(zappa)", "4:4/4"},  // one word: the key Zappa alone
+      {"lookup(abe aaron)", "1:1/10"},
+      testing::fails("lookup(ronald mcdonald)", "lookup(ronald mcdonald): not found\n"),  // the key is Mcdonald
+      testing::fails("lookup(ronald McDonald)", "lookup(ronald McDonald): not found\n"),
+      testing::fails("lookup(direct digit)", "lookup(direct digit): can't read node number\n"),
+      testing::fails("lookup(person noaddr)", "lookup(person noaddr): can't read node number\n"),
+      testing::fails("lookup(nobody)", "lookup(nobody): not found\n"),
+      testing::fails("lookup()", "lookup(): invalid arguments\n"),
+      testing::fails("lookup( \t )", "lookup( \t ): invalid arguments\n"),
   };
   // Twice over: a file left open by any path would exhaust the layer's
   // eight handles long before the second round ends.
-  for (int round = 0; round < 2; ++round) {
-    for (const row& r : rows) {
-      if (r.address != nullptr) expect_found(r.args, r.address);
-      else expect_failure(r.args, r.message);
-    }
-  }
+  for (int round = 0; round < 2; ++round) testing::check_calls(rows, testing::via::dispatcher);
 }
 
 TEST_F(Lookup, ThroughTheFunctionTable) {

@@ -17,34 +17,25 @@ using testing::fake_clock;
 using testing::set_setting;
 
 TEST(Color, WritesTheAttributeAsAnAnsiSequence) {
-  struct row {
-    const char* call;
-    const char* err;  // the sequence, or the message
-    int status;
+  // A success writes the sequence on the standard error stream.
+  const testing::call_case rows[] = {
+      {"color(7)", "", "\x1b[0;37;40m"},
+      {"color()", "", "\x1b[0;37;40m"},
+      {"color(x)", "", "\x1b[0;37;40m"},
+      {"color(31)", "", "\x1b[1;37;41m"},
+      {"color(135)", "", "\x1b[0;5;37;40m"},
+      {"color(263)", "", "\x1b[0;37;40m"},  // only the low byte counts
+      {"color(1)", "", "\x1b[0;31;40m"},
+      {"color(8)", "", "\x1b[1;30;40m"},
+      {"color(112)", "", "\x1b[0;30;47m"},
+      {"color(255)", "", "\x1b[1;5;37;47m"},
+      {"color(128)", "", "\x1b[0;5;30;40m"},
+      {"color(65543)", "", "\x1b[0;37;40m"},  // 16 bits: 7
+      testing::fails("color(0)", "color(0): invalid arguments\n"),
+      testing::fails("color(256)", "color(256): invalid arguments\n"),
+      testing::fails("color(512)", "color(512): invalid arguments\n"),
   };
-  const row rows[] = {
-      {"color(7)", "\x1b[0;37;40m", 0},
-      {"color()", "\x1b[0;37;40m", 0},
-      {"color(x)", "\x1b[0;37;40m", 0},
-      {"color(31)", "\x1b[1;37;41m", 0},
-      {"color(135)", "\x1b[0;5;37;40m", 0},
-      {"color(263)", "\x1b[0;37;40m", 0},  // only the low byte counts
-      {"color(1)", "\x1b[0;31;40m", 0},
-      {"color(8)", "\x1b[1;30;40m", 0},
-      {"color(112)", "\x1b[0;30;47m", 0},
-      {"color(255)", "\x1b[1;5;37;47m", 0},
-      {"color(128)", "\x1b[0;5;30;40m", 0},
-      {"color(65543)", "\x1b[0;37;40m", 0},  // 16 bits: 7
-      {"color(0)", "color(0): invalid arguments\n", -1},
-      {"color(256)", "color(256): invalid arguments\n", -1},
-      {"color(512)", "color(512): invalid arguments\n", -1},
-  };
-  for (const row& r : rows) {
-    testing::outcome o = evaluate(r.call);
-    EXPECT_EQ(o.status, r.status) << r.call;
-    EXPECT_EQ(o.err, r.err) << r.call;
-    EXPECT_EQ(o.result, "") << r.call;
-  }
+  testing::check_calls(rows);
 }
 
 TEST(Delay, WaitsWholeTicksOfTheSeconds) {
@@ -139,31 +130,21 @@ TEST(Ports, StatusOrNoSuchPort) {
   set_setting("MORVIK_LPT1", "/dev/null");
   set_setting("MORVIK_COM1", "/dev/null");
   dos_test_use_port_probe(fake_probe);
-  struct row {
-    const char* call;
-    const char* result;
-    const char* err;
+  const testing::call_case rows[] = {
+      {"prn()", "144"},  // 0xD8 from the driver: not busy, selected
+      {"prn(1)", "144"},
+      {"prn(65537)", "144"},  // 16 bits: port 1
+      {"prn(x)", "144"},
+      testing::fails("prn(0)", "prn(0): printer doesn't exist\n"),
+      testing::fails("prn(2)", "prn(2): printer doesn't exist\n"),
+      testing::fails("prn(4)", "prn(4): printer doesn't exist\n"),
+      {"comm()", "25008"},  // CTS, DSR, DCD (0x160), data ready, transmitter empty
+      {"comm(1)", "25008"},
+      testing::fails("comm(0)", "comm(0): port doesn't exist\n"),
+      testing::fails("comm(2)", "comm(2): port doesn't exist\n"),
+      testing::fails("comm(5)", "comm(5): port doesn't exist\n"),
   };
-  const row rows[] = {
-      {"prn()", "144", ""},  // 0xD8 from the driver: not busy, selected
-      {"prn(1)", "144", ""},
-      {"prn(65537)", "144", ""},  // 16 bits: port 1
-      {"prn(x)", "144", ""},
-      {"prn(0)", "", "prn(0): printer doesn't exist\n"},
-      {"prn(2)", "", "prn(2): printer doesn't exist\n"},
-      {"prn(4)", "", "prn(4): printer doesn't exist\n"},
-      {"comm()", "25008", ""},  // CTS, DSR, DCD (0x160), data ready, transmitter empty
-      {"comm(1)", "25008", ""},
-      {"comm(0)", "", "comm(0): port doesn't exist\n"},
-      {"comm(2)", "", "comm(2): port doesn't exist\n"},
-      {"comm(5)", "", "comm(5): port doesn't exist\n"},
-  };
-  for (const row& r : rows) {
-    testing::outcome o = evaluate(r.call);
-    EXPECT_EQ(o.status, r.err[0] == '\0' ? 0 : -1) << r.call;
-    EXPECT_EQ(o.result, r.result) << r.call;
-    EXPECT_EQ(o.err, r.err) << r.call;
-  }
+  testing::check_calls(rows);
   set_setting("MORVIK_LPT1", "/nonexistent/lp");
   EXPECT_EQ(evaluate("prn()").err, "prn(): printer doesn't exist\n");
   dos_test_use_port_probe(nullptr);

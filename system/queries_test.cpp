@@ -12,27 +12,15 @@ namespace {
 using testing::evaluate;
 
 TEST(If, ChoosesBetweenTwoTexts) {
-  struct row {
-    const char* call;
-    int status;
-    const char* want;
+  using testing::invalid;
+  const testing::call_case rows[] = {
+      {"if(1,yes,no)", "yes"},     {"if(0,yes,no)", "no"},       {"if(0,yes)", ""},
+      {"if(1)", ""},               {"if(1, yes, no)", " yes"},   {"if(0,,no)", "no"},
+      {"if(1,,no)", ""},           {"if(0,a,b,c)", "b,c"},       {"if( -3,t,f)", "t"},
+      {"if(65536,t,f)", "f"},      // the condition is a 16-bit number
+      invalid("if(x,a,b)"),          invalid("if(,a,b)"),            invalid("if()"),
   };
-  const row rows[] = {
-      {"if(1,yes,no)", 0, "yes"},     {"if(0,yes,no)", 0, "no"},       {"if(0,yes)", 0, ""},
-      {"if(1)", 0, ""},               {"if(1, yes, no)", 0, " yes"},   {"if(0,,no)", 0, "no"},
-      {"if(1,,no)", 0, ""},           {"if(0,a,b,c)", 0, "b,c"},       {"if( -3,t,f)", 0, "t"},
-      {"if(65536,t,f)", 0, "f"},      // the condition is a 16-bit number
-      {"if(x,a,b)", -1, ""},          {"if(,a,b)", -1, ""},            {"if()", -1, ""},
-  };
-  for (const row& r : rows) {
-    testing::outcome o = evaluate(r.call);
-    EXPECT_EQ(o.status, r.status) << r.call;
-    EXPECT_EQ(o.result, r.want) << r.call;
-    if (r.status != 0) {
-      std::string args(r.call + 3, std::string(r.call).size() - 4);
-      EXPECT_EQ(o.err, "if(" + args + "): invalid arguments\n");
-    }
-  }
+  testing::check_calls(rows);
 }
 
 TEST(Rand, DrawsFromTheSeededGenerator) {
