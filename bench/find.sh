@@ -9,13 +9,10 @@
 set -eu
 source "$(dirname "$0")/lib.sh"
 morvik=$(realpath "${1:-build/morvik}")
-driver=${BENCH_DRIVER:-$(dirname "$morvik")/bench/morvik_layer_bench}
-[ -x "$driver" ] || { echo "build with -DMORVIK_BENCH=ON first ($driver is missing)" >&2; exit 1; }
+layer_driver
 bench_tmp find
 files=$(pick 100000 20000)
-mkdir "$tmp/short" "$tmp/long"
-(cd "$tmp/short" && seq -f 'F%07g.TXT' 1 "$files" | xargs touch)
-(cd "$tmp/long" && seq -f 'report number %07g.text' 1 "$files" | tr '\n' '\0' | xargs -0 touch)
+name_trees "$files"
 
 export MORVIK_DRIVE_B=$tmp/short MORVIK_DRIVE_L=$tmp/long
 [ "$("$driver" find 'B:\*.*')" = "$files" ] || { echo "wrong count" >&2; exit 1; }

@@ -21,3 +21,18 @@ bench_tmp() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
 }
+
+# layer_driver: sets $driver to the layer's benchmark driver (built with
+# -DMORVIK_BENCH=ON beside $morvik, or named by BENCH_DRIVER), or stops.
+layer_driver() {
+  driver=${BENCH_DRIVER:-$(dirname "$morvik")/bench/morvik_layer_bench}
+  [ -x "$driver" ] || { echo "build with -DMORVIK_BENCH=ON first ($driver is missing)" >&2; exit 1; }
+}
+
+# name_trees COUNT: $tmp/short with COUNT 8.3 names, $tmp/long with COUNT long
+# names of one basis (each gets a generated short name).
+name_trees() {
+  mkdir "$tmp/short" "$tmp/long"
+  (cd "$tmp/short" && seq -f 'F%07g.TXT' 1 "$1" | xargs touch)
+  (cd "$tmp/long" && seq -f 'report number %07g.text' 1 "$1" | tr '\n' '\0' | xargs -0 touch)
+}

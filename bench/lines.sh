@@ -7,8 +7,7 @@
 set -eu
 source "$(dirname "$0")/lib.sh"
 morvik=$(realpath "${1:-build/morvik}")
-driver=${BENCH_DRIVER:-$(dirname "$morvik")/bench/morvik_layer_bench}
-[ -x "$driver" ] || { echo "build with -DMORVIK_BENCH=ON first ($driver is missing)" >&2; exit 1; }
+layer_driver
 bench_tmp lines
 mib=$(pick 1024 256)
 # $mib MiB (and the rest of the last block) of CR LF lines of 20 to 100 characters.
