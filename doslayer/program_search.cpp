@@ -2,6 +2,7 @@
 // bare name through the host's search path.
 #include "doslayer/program_search.h"
 
+#include "doslayer/dosname.h"
 #include "doslayer/files.h"
 #include "doslayer/spawn.h"
 
@@ -10,9 +11,8 @@ namespace morvik {
 namespace {
 
 bool has_extension(std::string_view name) {
-  std::size_t slash = name.find_last_of("\\/");
   std::size_t dot = name.rfind('.');
-  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  return dot != std::string_view::npos && dot >= dos_last_part_start(name);
 }
 
 // The DOS name, then with each suffix when it has no extension, resolved
@@ -32,7 +32,7 @@ bool find_by_dos_name(std::string_view name, bool suffixes, host_path_text& path
 
 bool dos_find_program(std::string_view name, host_path_text& path) {
   const bool suffixes = !has_extension(name);
-  const bool carries_path = name.find_first_of("\\/") != std::string_view::npos ||
+  const bool carries_path = dos_last_part_start(name) != 0 ||
                             (name.size() >= 2 && name[1] == ':' && is_ascii_letter(name[0]));
   if (carries_path) return find_by_dos_name(name, suffixes, path);
   return find_in_search_path(name, suffixes, path);
