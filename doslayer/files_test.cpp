@@ -276,7 +276,7 @@ TEST_F(Files, AppendingWritesCrLfAndCreatesTheFile) {
   EXPECT_EQ(dos_open("NOSUCH\\x.txt", dos_mode::append_text, f), 3);
   EXPECT_EQ(dos_open("new.txt\\", dos_mode::append_text, f), 3);  // a directory's name: nothing created
   EXPECT_EQ(dos_open("log.txt/", dos_mode::append_text, f), 3);
-  EXPECT_EQ(read_host("d/log.txt"), "first\r\na,b\r\n\r\n");
+  EXPECT_EQ(contents("d/log.txt"), "first\r\na,b\r\n\r\n");
   EXPECT_EQ(dos_write_text(f, "x"), 6);  // not open
   dos_file r;
   ASSERT_EQ(dos_open("log.txt", dos_mode::read_text, r), 0);
@@ -289,9 +289,9 @@ TEST_F(Files, AppendingWritesCrLfAndCreatesTheFile) {
 // file goes first (one; others stay), and a file that shows the read-only
 // attribute is refused even to the superuser.
 TEST_F(Files, AppendingRemovesAFinalCtrlZAndRefusesReadOnlyFiles) {
-  dir("d");
+  make_dir("d");
   mount('D', "d");
-  go("d");
+  cd("d");
   struct row {
     const char* before;
     mode_t mode;
@@ -311,7 +311,7 @@ TEST_F(Files, AppendingRemovesAFinalCtrlZAndRefusesReadOnlyFiles) {
   int i = 0;
   for (const row& r : rows) {
     const std::string name = "f" + std::to_string(i++) + ".txt";
-    file("d/" + name, r.before);
+    make_file("d/" + name, r.before);
     ASSERT_EQ(chmod(host("d/" + name).c_str(), r.mode), 0);
     apply();
     dos_file f;
@@ -322,7 +322,7 @@ TEST_F(Files, AppendingRemovesAFinalCtrlZAndRefusesReadOnlyFiles) {
       EXPECT_EQ(dos_close(f), 0);
     }
     ASSERT_EQ(chmod(host("d/" + name).c_str(), 0644), 0);
-    EXPECT_EQ(read_host("d/" + name), r.after) << name;
+    EXPECT_EQ(contents("d/" + name), r.after) << name;
   }
 }
 

@@ -39,7 +39,7 @@ exec(D:\BIN\FOLDER)|exec(D:\BIN\FOLDER): bad command or filename
 exec(D:\BIN\FOLDER\)|exec(D:\BIN\FOLDER\): bad command or filename
 CASES
 # A directory of the name in PATH is passed over: the search goes on.
-run 'R=exec(true)'; expect "a directory in PATH passed over" "$rc:$(value R)" "0:0"
+run 'R=exec(true)'; expect "a directory in PATH passed over" "$rc:$(stored R)" "0:0"
 
 # Ctrl-C reaches the child, which dies of it by default; this program
 # ignores it while it waits and reports how the child ended.

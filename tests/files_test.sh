@@ -92,15 +92,7 @@ expect 'dir of a deep directory still fits' "$(cat "$TMP/o")" "C:\\${deep//\//\\
 new_block 4096
 sum_before=$(cksum <"$TMP/c/work/notes.txt")
 ls_before=$(ls -A "$TMP/c/work")
-for sep in '\' '/'; do
-  while IFS='|' read -r expr want; do
-    expr=${expr//@/$sep} want=${want//@/$sep}
-    run "X=$expr"
-    case $want in
-      -*) expect "$expr: status" "$rc" 255; expect "$expr: message" "$err" "${want#-}" ;;
-      *) expect "$expr: status" "$rc" 0; expect "$expr: value" "$(stored X)" "$want" ;;
-    esac
-  done <<'TABLE'
+table=$(cat <<'TABLE'
 read(notes.txt@)|-read(notes.txt@): can't open
 lines(notes.txt@)|-lines(notes.txt@): can't open
 byte(0,notes.txt@)|-byte(0,notes.txt@): can't open
@@ -122,7 +114,8 @@ exist(sub@)|1
 attr(sub@)|16
 lines(sub@)|-lines(sub@): can't open
 TABLE
-done
+)
+for sep in '\' '/'; do expect_calls <<<"${table//@/$sep}"; done
 expect 'trailing separator: the file is unchanged' "$(cksum <"$TMP/c/work/notes.txt")" "$sum_before"
 expect 'trailing separator: nothing created' "$(ls -A "$TMP/c/work")" "$ls_before"
 expect 'trailing separator: nothing created below sub' "$(ls -A "$TMP/c/work/sub")" 'log.txt'

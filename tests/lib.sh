@@ -65,32 +65,48 @@ stored() {
   printf '%s' "${e#*=}"
 }
 
-# expect_values [LABEL]: each line EXPR|VALUE of the standard input is a
-# call X=EXPR that succeeds without a message and leaves VALUE (or <unset>)
-# in X.
-expect_values() {
-  local expr value
-  while IFS='|' read -r expr value; do
-    run "X=$expr"
-    expect "${1:+$1 }$expr: status" "$rc" 0
-    expect "${1:+$1 }$expr: message" "$err" ''
-    expect "${1:+$1 }$expr: value" "$(stored X)" "$value"
-  done
+# expect_value LABEL EXPR VALUE: X=EXPR succeeds without a message and
+# leaves VALUE (or <unset>) in X.
+expect_value() {
+  run "X=$2"
+  expect "$1: status" "$rc" 0
+  expect "$1: message" "$err" ''
+  expect "$1: value" "$(stored X)" "$3"
 }
 
-# expect_failures [LABEL [PREFIX]]: each line CALL|MESSAGE of the standard
-# input is run as PREFIX CALL (PREFIX is X= unless given) and fails: exit
-# status 255, MESSAGE on the standard error stream, nothing on the standard
-# output, and the block file as it was.
+# expect_failure LABEL CALL MESSAGE [PREFIX]: PREFIX CALL (PREFIX is X=
+# unless given) fails: exit status 255, MESSAGE on the standard error
+# stream, nothing on the standard output, and the block file as it was.
+expect_failure() {
+  local before
+  before=$(block_entries)
+  run "${4-X=}$2"
+  expect "$1: status" "$rc" 255
+  expect "$1: message" "$err" "$3"
+  expect "$1: output" "$out" ''
+  expect "$1: block" "$(block_entries)" "$before"
+}
+
+# The same for a table on the standard input, one call a line, each label
+# the call after LABEL:
+#   expect_values [LABEL]               lines EXPR|VALUE
+#   expect_failures [LABEL [PREFIX]]    lines CALL|MESSAGE
+#   expect_calls [LABEL]                lines EXPR|VALUE or EXPR|-MESSAGE
+expect_values() {
+  local expr value
+  while IFS='|' read -r expr value; do expect_value "${1:+$1 }$expr" "$expr" "$value"; done
+}
 expect_failures() {
-  local call msg before prefix=${2-X=}
-  while IFS='|' read -r call msg; do
-    before=$(block_entries)
-    run "$prefix$call"
-    expect "${1:+$1 }$call: status" "$rc" 255
-    expect "${1:+$1 }$call: message" "$err" "$msg"
-    expect "${1:+$1 }$call: output" "$out" ''
-    expect "${1:+$1 }$call: block" "$(block_entries)" "$before"
+  local call msg
+  while IFS='|' read -r call msg; do expect_failure "${1:+$1 }$call" "$call" "$msg" "${2-X=}"; done
+}
+expect_calls() {
+  local expr want
+  while IFS='|' read -r expr want; do
+    case $want in
+      -*) expect_failure "${1:+$1 }$expr" "$expr" "${want#-}" ;;
+      *) expect_value "${1:+$1 }$expr" "$expr" "$want" ;;
+    esac
   done
 }
 
