@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 
-#include "doslayer/layer_test_support.h"
 #include "doslayer/spawn.h"
+#include "doslayer/test_drive_tree.h"
 
 namespace morvik {
 namespace {
@@ -12,37 +11,30 @@ namespace {
 // Host files: a/first.exe a/tool/ a/Mixed.COM b/first b/tool b/both.com
 // b/both.exe b/prog.exe here/here.com; drive D is the top directory, its
 // current directory HERE.
-class ProgramSearch : public testing::layer_test {
+class ProgramSearch : public testing::drive_tree {
  protected:
   void SetUp() override {
-    testing::layer_test::SetUp();
-    const char* path = getenv("PATH");
-    saved_path = path != nullptr ? path : "";
-    for (const char* d : {"a", "a/tool", "b", "here"}) dir(d);
+    testing::drive_tree::SetUp();
+    for (const char* d : {"a", "a/tool", "b", "here"}) make_dir(d);
     for (const char* f : {"a/first.exe", "a/Mixed.COM", "b/first", "b/tool", "b/both.com", "b/both.exe", "b/prog.exe",
                           "here/here.com"})
-      file(f, "#!/bin/sh\n");
+      make_file(f, "#!/bin/sh\n");
     mount('D', "");
-    go("here");
-  }
-  void TearDown() override {
-    setenv("PATH", saved_path.c_str(), 1);
-    testing::layer_test::TearDown();
+    cd("here");
   }
   // The host path found for `name` with PATH set to `search` ("{}" stands
   // for the test's top directory), relative to the top; "-" for none.
   std::string found(const std::string& search, const char* name) {
+    const std::string top = root().string();
     std::string value = search;
     for (std::size_t at; (at = value.find("{}")) != std::string::npos;) value.replace(at, 2, top);
-    if (search == "-") unsetenv("PATH");
-    else setenv("PATH", value.c_str(), 1);
+    set_variable("PATH", search == "-" ? nullptr : value.c_str());
     apply();
     static host_path_text path;
     if (!dos_find_program(name, path)) return "-";
     std::string p(path.view());
     return p.rfind(top + "/", 0) == 0 ? p.substr(top.size() + 1) : p;
   }
-  std::string saved_path;
 };
 
 TEST_F(ProgramSearch, BareNamesGoThroughThePathDirectoryByDirectory) {

@@ -160,10 +160,13 @@ rm "$TMP/c/fifo/MORVIK.DOC"
 
 # A FIFO with a reader takes the line; a pipe with a writer is read to its
 # end, waiting for the data as wc -l does.
-cat pipe >"$TMP/fifo.out" & reader=$!
+# The reader is the shell's own descriptor, open (read and write, which never
+# waits) before the program runs, so the program always meets a reader.
+exec 6<>pipe
 timeout 5 "$MORVIK" 'X=write(pipe,hello)'
 expect 'write to a FIFO with a reader: status' "$?" 0
-wait "$reader"
+timeout 5 head -c 7 <&6 >"$TMP/fifo.out"
+exec 6<&-
 expect 'write to a FIFO with a reader: the line' "$(od -An -c "$TMP/fifo.out" | tr -s ' ')" ' h e l l o \r \n'
 new_block 4096
 { sleep 0.3; printf 'a\nb\nc\n'; sleep 0.3; printf 'd\n'; } | MORVIK_DRIVE_Z=/dev timeout 5 "$MORVIK" 'X=lines(z:\stdin)'
