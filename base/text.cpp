@@ -20,9 +20,7 @@ bool append_aligned(text_base& out, char sign, std::uint64_t magnitude, int widt
 
 }  // namespace
 
-bool append_unsigned(text_base& out, std::uint64_t v, int width, char pad) {
-  return append_aligned(out, '\0', v, width, pad);
-}
+bool append_unsigned(text_base& out, std::uint64_t v, int width, char pad) { return append_aligned(out, '\0', v, width, pad); }
 
 bool append_signed(text_base& out, std::int64_t v, int width, char pad) {
   if (v >= 0) return append_aligned(out, '\0', static_cast<std::uint64_t>(v), width, pad);

@@ -72,9 +72,9 @@ TEST(Text, NumberWriters) {
     char pad;
     const char* want;
   };
-  const row rows[] = {{0, 0, ' ', "0"},      {65535, 0, ' ', "65535"}, {5, 2, '0', "05"},
-                      {5, 3, ' ', "  5"},    {1234, 2, '0', "1234"},   {-7, 0, ' ', "-7"},
-                      {-7, 3, '0', "-07"},   {-7, 3, ' ', " -7"},      {INT64_MIN, 0, ' ', "-9223372036854775808"}};
+  const row rows[] = {{0, 0, ' ', "0"},    {65535, 0, ' ', "65535"}, {5, 2, '0', "05"},
+                      {5, 3, ' ', "  5"},  {1234, 2, '0', "1234"},   {-7, 0, ' ', "-7"},
+                      {-7, 3, '0', "-07"}, {-7, 3, ' ', " -7"},      {INT64_MIN, 0, ' ', "-9223372036854775808"}};
   for (const row& r : rows) {
     text t;
     append_signed(t, r.v, r.width, r.pad);
@@ -83,7 +83,9 @@ TEST(Text, NumberWriters) {
   text u;
   append_unsigned(u, 4294967295u);
   append_unsigned(u, UINT64_MAX, 22, '0');
-  EXPECT_EQ(u.view(), "4294967295" "0018446744073709551615");
+  EXPECT_EQ(u.view(),
+            "4294967295"
+            "0018446744073709551615");
   // A writer that does not fit stores what fits and flags it.
   static bounded_text<4> cut;
   EXPECT_FALSE(append_signed(cut, -123, 6, ' '));
@@ -113,7 +115,7 @@ TEST(Text, DecimalReaderTakesTheLeadingDigitsWithALimit) {
       {"99999999999999999999999x", 255, 23, 256},  // far above: still limit + 1, every digit counted
       {"18446744073709551614", UINT64_MAX - 1, 20, UINT64_MAX - 1},
       {"18446744073709551616", UINT64_MAX - 1, 20, UINT64_MAX},
-      {"7", 5, 1, 6},                              // a limit below one digit
+      {"7", 5, 1, 6},  // a limit below one digit
   };
   for (const row& r : rows) {
     std::uint64_t v = 99;

@@ -35,11 +35,8 @@ void assignment_splitter::feed(std::string_view piece) {
         if (c == '=') state = in_value;
         else name->push_back(c);
         break;
-      case in_value:
-        expr->push_back(c);
-        break;
-      case done:
-        return;
+      case in_value: expr->push_back(c); break;
+      case done: return;
     }
   }
 }

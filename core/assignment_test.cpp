@@ -15,14 +15,14 @@ TEST(SplitAssignment, Table) {
       {"", "", ""},
       {"   \t ", "", ""},
       {"=", "", ""},
-      {"  ;X=1", "", ""},         // a comment line
-      {"X;=1", "X;", "1"},        // ';' counts only first
+      {"  ;X=1", "", ""},   // a comment line
+      {"X;=1", "X;", "1"},  // ';' counts only first
       {"name=abc", "name", "abc"},
       {"FOO = 1", "FOO ", " 1"},
       {"A==B", "A", "=B"},
       {"echo(hi)", "", "echo(hi)"},
       {"  X=a;b", "X", "a;b"},
-      {"X=ab\ncd", "X", "ab"},     // the line ends at LF
+      {"X=ab\ncd", "X", "ab"},  // the line ends at LF
       {"X=ab\rcd", "X", "ab"},
       {"=abc", "", "abc"},
       {"X=", "X", ""},

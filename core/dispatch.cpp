@@ -30,9 +30,7 @@ text received_args;
 
 }  // namespace
 
-void use_functions(const function_entry* table, std::size_t count) {
-  functions = {table, count};
-}
+void use_functions(const function_entry* table, std::size_t count) { functions = {table, count}; }
 
 status dispatch_function(std::string_view name, text& args) {
   for (std::size_t i = 0; i < functions.count; ++i) {

@@ -12,8 +12,8 @@
 // to test the length themselves, and nothing can be written past the buffer.
 #pragma once
 
-#include "core/messages.h"
 #include "base/text.h"
+#include "core/messages.h"
 
 namespace morvik {
 

@@ -37,7 +37,8 @@ constexpr std::string_view usage_text =
     "MORVIK_DRIVE_A..Z, MORVIK_SOUND, MORVIK_DOC, BBS and more), all described in\n"
     "the Settings section of README.md: share/doc/morvik/README.md where the\n"
     "program is installed (/usr/share/doc/morvik/README.md from the package).\n"
-    "\n"    "Help on the functions: morvik 'help()' 2>&1 | less, and morvik 'help(NAME)',\n"
+    "\n"
+    "Help on the functions: morvik 'help()' 2>&1 | less, and morvik 'help(NAME)',\n"
     "which read MORVIK.DOC in the current directory, else MORVIK_DOC, else the\n"
     "installed share/morvik/MORVIK.DOC, and write on the standard error stream.\n"
     "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";

@@ -24,11 +24,10 @@ TEST(Random, SeedIsTheTimeModulo37WithTheSignOfTheLow16Bits) {
     std::uint16_t seed;
   };
   const row rows[] = {
-      {0, 0},        {36, 36},         {37, 0},
-      {65536 + 40, 3},                   // only the low 16 bits count
-      {0xFFFF, 65535},                   // -1 % 37 = -1
-      {0xFFFB, 65531},                   // -5
-      {0x8000, 65513},                   // -32768 % 37 = -23
+      {0, 0},          {36, 36}, {37, 0}, {65536 + 40, 3},  // only the low 16 bits count
+      {0xFFFF, 65535},                                      // -1 % 37 = -1
+      {0xFFFB, 65531},                                      // -5
+      {0x8000, 65513},                                      // -32768 % 37 = -23
   };
   for (const row& r : rows) EXPECT_EQ(random_seed_for_time(r.seconds), r.seed) << r.seconds;
 }

@@ -106,16 +106,13 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
   for (int k = 0; k < prog.op_count; ++k) {
     const scan_op& op = prog.ops[k];
     switch (op.kind) {
-      case scan_kind::space:
-        skip_blanks();
-        continue;
+      case scan_kind::space: skip_blanks(); continue;
       case scan_kind::literal:
         if (pos >= in.size()) return ended();
         if (in[pos] != op.ch) return res;
         ++pos;
         continue;
-      default:
-        break;
+      default: break;
     }
     void* target = targets[conv];
     const int index = conv++;
@@ -128,7 +125,8 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
         if (pos >= in.size()) return ended();
         std::uint32_t v = 0;
         if (read_integer(in, pos, op.kind == scan_kind::lu ? 32 : 16, v)) {
-          if (op.kind == scan_kind::d) *static_cast<std::int16_t*>(target) = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+          if (op.kind == scan_kind::d)
+            *static_cast<std::int16_t*>(target) = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
           else if (op.kind == scan_kind::u) *static_cast<std::uint16_t*>(target) = static_cast<std::uint16_t>(v);
           else *static_cast<std::uint32_t*>(target) = v;
           stored = true;
@@ -171,8 +169,7 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
         stored = pos > start;
         break;
       }
-      default:
-        break;
+      default: break;
     }
     if (stored) {
       ++res.count;

@@ -47,9 +47,9 @@ enum class scan_kind : std::uint8_t { literal, space, d, u, lu, f, s, c, set };
 
 struct scan_op {
   scan_kind kind = scan_kind::literal;
-  char ch = 0;               // the literal character
-  std::uint8_t width = 0;    // maximum field width for sets (0: none)
-  std::uint64_t set[4] = {}; // the bytes a set accepts, one bit each
+  char ch = 0;                // the literal character
+  std::uint8_t width = 0;     // maximum field width for sets (0: none)
+  std::uint64_t set[4] = {};  // the bytes a set accepts, one bit each
 };
 
 struct scan_program {
@@ -60,8 +60,8 @@ struct scan_program {
 };
 
 struct scan_result {
-  int count = 0;            // conversions stored, or -1 (see above)
-  std::uint32_t stored = 0; // bit i: conversion i stored something
+  int count = 0;             // conversions stored, or -1 (see above)
+  std::uint32_t stored = 0;  // bit i: conversion i stored something
   operator int() const { return count; }
   bool has(int i) const { return (stored >> i) & 1u; }
 };
@@ -114,11 +114,26 @@ consteval scan_program parse(const scan_pattern<N>& pat) {
     if (width > 255) pattern_error("field width too large");
     op.width = static_cast<std::uint8_t>(width);
     switch (*p) {
-      case 'd': op.kind = scan_kind::d; ++p; break;
-      case 'u': op.kind = scan_kind::u; ++p; break;
-      case 'f': op.kind = scan_kind::f; ++p; break;
-      case 's': op.kind = scan_kind::s; ++p; break;
-      case 'c': op.kind = scan_kind::c; ++p; break;
+      case 'd':
+        op.kind = scan_kind::d;
+        ++p;
+        break;
+      case 'u':
+        op.kind = scan_kind::u;
+        ++p;
+        break;
+      case 'f':
+        op.kind = scan_kind::f;
+        ++p;
+        break;
+      case 's':
+        op.kind = scan_kind::s;
+        ++p;
+        break;
+      case 'c':
+        op.kind = scan_kind::c;
+        ++p;
+        break;
       case 'l':
         if (p[1] != 'u') pattern_error("only %lu is supported");
         op.kind = scan_kind::lu;
@@ -186,9 +201,8 @@ scan_result scan(std::string_view in, T&... targets) {
   constexpr const scan_program& prog = scan_detail::program<P>;
   static_assert(prog.conv_count == static_cast<int>(sizeof...(T)),
                 "the number of scan targets differs from the number of conversions");
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (scan_detail::check_target<prog.conv[I], T>(), ...);
-  }(std::index_sequence_for<T...>{});
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (scan_detail::check_target<prog.conv[I], T>(), ...); }
+  (std::index_sequence_for<T...>{});
   if constexpr (sizeof...(T) == 0) {
     return scan_detail::run(prog, in, nullptr);
   } else {

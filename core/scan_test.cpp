@@ -20,7 +20,7 @@ TEST(Scan, TextFieldsFollowTheCommaRules) {
       {" a , b ", 2, " a ", " b "},  // nothing trimmed
       {",abc", 1, "", "abc"},        // an empty field does not count, the scan goes on
       {"abc", 1, "abc", "-"},
-      {"abc,", 1, "abc", "-"},       // the end of the text ends the scan
+      {"abc,", 1, "abc", "-"},         // the end of the text ends the scan
       {"a,b,c(]x", 2, "a", "b,c(]x"},  // %[^] takes the whole rest
       {"", -1, "-", "-"},
       {",", -1, "", "-"},
@@ -48,10 +48,10 @@ TEST(Scan, IntegersWrapToTheirWidth) {
       {"65536,70000,4294967296", 3, 0, 4464, 0},
       {"32768,-1,-1", 3, -32768, 65535, 4294967295u},
       {"99999999999,0,4294967297", 3, static_cast<std::int16_t>(59391), 0, 1},
-      {"x,1,2", 0, 9, 9, 9},  // no digit: not stored, and ',' cannot match 'x'
-      {",1,2", 2, 9, 1, 2},   // no digit: not stored, the scan goes on
-      {"1 ,2,3", 1, 1, 9, 9}, // the comma must follow the number at once
-      {"-,1,2", 0, 9, 9, 9},  // a sign alone is no number
+      {"x,1,2", 0, 9, 9, 9},   // no digit: not stored, and ',' cannot match 'x'
+      {",1,2", 2, 9, 1, 2},    // no digit: not stored, the scan goes on
+      {"1 ,2,3", 1, 1, 9, 9},  // the comma must follow the number at once
+      {"-,1,2", 0, 9, 9, 9},   // a sign alone is no number
       // Only blanks and tabs come before a number: other white space is text.
       {"\v1,2,3", 0, 9, 9, 9},
       {"1,\f2,3", 1, 1, 9, 9},
@@ -90,19 +90,16 @@ TEST(Scan, FloatsAreSinglePrecision) {
     float b;
   };
   const row rows[] = {
-      {"1,2", 2, 1.0f, 2.0f},
-      {"-2.5, .5", 2, -2.5f, 0.5f},
-      {"3.,1.5e3", 2, 3.0f, 1500.0f},
-      {"16777217,1E-2", 2, 16777216.0f, 0.01f},
-      {"0x10,1", 1, 0.0f, 9.0f},     // no hexadecimal: 0 then "x10"
-      {"1e,2", 1, 1.0f, 9.0f},       // an exponent without digits is not read
-      {"inf,1", 0, 9.0f, 9.0f},      // no words for infinity
-      {"1e39,1", 0, 9.0f, 9.0f},     // beyond the float range: not an operand
-      {"1e-50,1", 2, 0.0f, 1.0f},    // below it: what a float can hold
-      {"1,2xyz", 2, 1.0f, 2.0f},
-      {"\t1,\t 2", 2, 1.0f, 2.0f},
-      {"\v1,2", 0, 9.0f, 9.0f},    // a vertical tab is no blank
-      {"1,\f2", 1, 1.0f, 9.0f},    // nor is a form feed
+      {"1,2", 2, 1.0f, 2.0f},         {"-2.5, .5", 2, -2.5f, 0.5f},
+      {"3.,1.5e3", 2, 3.0f, 1500.0f}, {"16777217,1E-2", 2, 16777216.0f, 0.01f},
+      {"0x10,1", 1, 0.0f, 9.0f},   // no hexadecimal: 0 then "x10"
+      {"1e,2", 1, 1.0f, 9.0f},     // an exponent without digits is not read
+      {"inf,1", 0, 9.0f, 9.0f},    // no words for infinity
+      {"1e39,1", 0, 9.0f, 9.0f},   // beyond the float range: not an operand
+      {"1e-50,1", 2, 0.0f, 1.0f},  // below it: what a float can hold
+      {"1,2xyz", 2, 1.0f, 2.0f},      {"\t1,\t 2", 2, 1.0f, 2.0f},
+      {"\v1,2", 0, 9.0f, 9.0f},  // a vertical tab is no blank
+      {"1,\f2", 1, 1.0f, 9.0f},  // nor is a form feed
   };
   for (const row& r : rows) {
     float a = 9, b = 9;

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/evaluator.h"
 #include "core/dispatch.h"
+#include "core/evaluator.h"
 #include "core/handler.h"
 #include "doslayer/master.h"
 
@@ -20,8 +20,7 @@ namespace morvik::testing {
 // environment for the life of the object.
 class memory_block {
  public:
-  memory_block(std::uint32_t capacity, std::initializer_list<const char*> entries, bool editable = true)
-      : data_(capacity, '\0') {
+  memory_block(std::uint32_t capacity, std::initializer_list<const char*> entries, bool editable = true) : data_(capacity, '\0') {
     std::size_t pos = 0;
     for (const char* e : entries) {
       std::memcpy(&data_[pos], e, std::strlen(e) + 1);

@@ -43,15 +43,20 @@ status format_picture(std::string_view picture) {
     switch (c) {
       case '0': flag = pad::zero; continue;
       case '_': flag = pad::blank; continue;
-      case 'a': case 'A': case 'p': case 'P':
-        result_buf.append(now.hour < 12 ? "am" : "pm");
-        continue;  // the pad flag stays pending
-      case 'd': case 'D': put_number(static_cast<unsigned>(now.day), 2, flag); break;
+      case 'a':
+      case 'A':
+      case 'p':
+      case 'P': result_buf.append(now.hour < 12 ? "am" : "pm"); continue;  // the pad flag stays pending
+      case 'd':
+      case 'D': put_number(static_cast<unsigned>(now.day), 2, flag); break;
       case 'M': put_number(static_cast<unsigned>(now.month + 1), 2, flag); break;
       case 'm': put_number(static_cast<unsigned>(now.minute), 2, flag); break;
-      case 's': case 'S': put_number(static_cast<unsigned>(now.second), 2, flag); break;
-      case 'j': case 'J': put_number(static_cast<unsigned>(now.yearday + 1), 3, flag); break;
-      case 'h': case 'H': {
+      case 's':
+      case 'S': put_number(static_cast<unsigned>(now.second), 2, flag); break;
+      case 'j':
+      case 'J': put_number(static_cast<unsigned>(now.yearday + 1), 3, flag); break;
+      case 'h':
+      case 'H': {
         int h = now.hour;
         if (twelve) {
           if (h > 12) h -= 12;
@@ -62,7 +67,8 @@ status format_picture(std::string_view picture) {
       }
       case 'Y': append_unsigned(result_buf, static_cast<unsigned>(now.year + 1900), 4, '0'); break;
       case 'y': append_unsigned(result_buf, static_cast<unsigned>(now.year), 2, '0'); break;
-      case 'x': case 'X': append_unsigned(result_buf, static_cast<unsigned>(now.weekday)); break;
+      case 'x':
+      case 'X': append_unsigned(result_buf, static_cast<unsigned>(now.weekday)); break;
       case 'K': result_buf.append(day_names[now.weekday]); break;
       case 'k': result_buf.append(std::string_view(day_names[now.weekday], 3)); break;
       case 'W': result_buf.append(month_names[now.month]); break;

@@ -14,10 +14,10 @@ namespace {
 constexpr clock_reading xmas_1991 = {9, 5, 14, 25, 11, 91, 3, 358};  // Wednesday 25 December 1991 14:05:09
 constexpr clock_reading jan_1992 = {3, 7, 0, 5, 0, 92, 0, 4};        // Sunday 5 January 1992 00:07:03
 constexpr clock_reading noon = {0, 0, 12, 5, 0, 92, 0, 4};
-constexpr clock_reading morning = {0, 30, 9, 5, 0, 92, 0, 4};        // 09:30
+constexpr clock_reading morning = {0, 30, 9, 5, 0, 92, 0, 4};  // 09:30
 constexpr clock_reading nine = {0, 0, 9, 5, 0, 92, 0, 4};
-constexpr clock_reading afternoon = {0, 0, 15, 5, 0, 92, 0, 4};      // 15:00
-constexpr clock_reading y2000 = {0, 0, 8, 1, 4, 100, 1, 121};         // Monday 1 May 2000
+constexpr clock_reading afternoon = {0, 0, 15, 5, 0, 92, 0, 4};            // 15:00
+constexpr clock_reading y2000 = {0, 0, 8, 1, 4, 100, 1, 121};              // Monday 1 May 2000
 constexpr clock_reading new_year_eve = {59, 59, 23, 31, 11, 124, 2, 365};  // leap year 2024
 
 struct row {
@@ -49,11 +49,11 @@ TEST(Pictures, Table) {
       {&afternoon, "time(h a)", "3 pm"},  // twelve-hour mode from anywhere in the picture
       {&afternoon, "time(a h)", "pm 3"},
       {&afternoon, "time(H P)", "3 pm"},
-      {&morning, "date(Day)", "5am92"},   // letters are fields even in words
+      {&morning, "date(Day)", "5am92"},  // letters are fields even in words
       {&jan_1992, "date(00d)", "05"},
-      {&jan_1992, "date(0_d)", " 5"},     // the later flag wins
-      {&jan_1992, "date(0,d)", ",5"},     // a literal ends the flag
-      {&nine, "date(0ad)", "am05"},       // am/pm leaves the flag pending
+      {&jan_1992, "date(0_d)", " 5"},          // the later flag wins
+      {&jan_1992, "date(0,d)", ",5"},          // a literal ends the flag
+      {&nine, "date(0ad)", "am05"},            // am/pm leaves the flag pending
       {&jan_1992, "date(_Y_y_x)", "1992920"},  // fields without a choice ignore the flag
       {&y2000, "date(y)", "100"},
       {&y2000, "date(k w)", "Mon May"},

@@ -44,7 +44,7 @@ namespace morvik::blockfile {
 namespace {
 
 constexpr std::uint32_t max_block = env_block_max;
-constexpr std::uint32_t page_size = 4096;      // the smallest page of the hosts the program runs on
+constexpr std::uint32_t page_size = 4096;  // the smallest page of the hosts the program runs on
 
 // The state of the block file, in one piece: a run touches one page of it.
 struct block_state {
@@ -121,8 +121,8 @@ int refuse_journal(std::string_view why, int err = 0) {
   std::string_view reason = err != 0 ? std::strerror(err) : "";
   std::string_view close = err != 0 ? ")" : "";
   con_say({"morvik: master environment ", block_path, ": its journal ", journal_name, " ", why, open, reason, close,
-           "; nothing was changed. If no program is using the block, check the journal and remove it: rm -- ",
-           journal_name, "\n"});
+           "; nothing was changed. If no program is using the block, check the journal and remove it: rm -- ", journal_name,
+           "\n"});
   return -1;
 }
 
@@ -327,8 +327,7 @@ int commit_shared(const env_block& blk, std::uint32_t from, std::uint32_t length
   if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from)) {
     int e = errno;
     // The old bytes back; only then is the journal void.
-    if (posix_io::pwrite_all(block_fd, undo_store, length, from) && spend_shared_journal())
-      return refuse("cannot be written", e);
+    if (posix_io::pwrite_all(block_fd, undo_store, length, from) && spend_shared_journal()) return refuse("cannot be written", e);
     return refuse("cannot be written; the next access completes the change from its journal", e);
   }
   spend_shared_journal();

@@ -156,13 +156,12 @@ void assign_short_names(hostfs::listing& l) {
   std::vector<std::uint32_t> pending;
   key_table taken(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].dos_len != 0)
-      taken.at(key_of(entries[i].dos)) = 1;
-    else
-      pending.push_back(static_cast<std::uint32_t>(i));
+    if (entries[i].dos_len != 0) taken.at(key_of(entries[i].dos)) = 1;
+    else pending.push_back(static_cast<std::uint32_t>(i));
   }
   for (const key12& k : twins) taken.at(k) = 1;
-  std::sort(pending.begin(), pending.end(), [&](std::uint32_t a, std::uint32_t b) { return l.host_name(entries[a]) < l.host_name(entries[b]); });
+  std::sort(pending.begin(), pending.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return l.host_name(entries[a]) < l.host_name(entries[b]); });
 
   key_table next_number(pending.size());  // per prefix and extension: the next N worth trying
   bool gave_up = false;
@@ -197,7 +196,9 @@ void assign_short_names(hostfs::listing& l) {
       ++n;
     }
   }
-  if (gave_up) entries.erase(std::remove_if(entries.begin(), entries.end(), [](const hostfs::dir_entry& e) { return e.dos_len == 0; }), entries.end());
+  if (gave_up)
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const hostfs::dir_entry& e) { return e.dos_len == 0; }),
+                  entries.end());
   sort_by_dos(entries);
 }
 
@@ -260,7 +261,8 @@ const dir_entry* listing::find_dos(std::string_view dos) const {
   if (dos.empty() || dos.size() > dos_name_max) return nullptr;
   key12 k{};
   std::memcpy(k.c, dos.data(), dos.size());
-  auto it = std::lower_bound(entries.begin(), entries.end(), k, [](const dir_entry& e, const key12& key) { return key_less(e.dos, key.c); });
+  auto it = std::lower_bound(entries.begin(), entries.end(), k,
+                             [](const dir_entry& e, const key12& key) { return key_less(e.dos, key.c); });
   if (it == entries.end() || std::memcmp(it->dos, k.c, dos_name_max) != 0) return nullptr;
   return &*it;
 }

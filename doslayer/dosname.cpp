@@ -13,11 +13,23 @@ bool dos_char_allowed(char ch) {
   auto c = static_cast<unsigned char>(ch);
   if (dos_is_control(ch) || c == ' ' || c >= 0x80) return false;
   switch (c) {
-    case '"': case '*': case '+': case ',': case '.': case '/': case ':': case ';':
-    case '<': case '=': case '>': case '?': case '[': case '\\': case ']': case '|':
-      return false;
-    default:
-      return true;
+    case '"':
+    case '*':
+    case '+':
+    case ',':
+    case '.':
+    case '/':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '[':
+    case '\\':
+    case ']':
+    case '|': return false;
+    default: return true;
   }
 }
 
@@ -101,11 +113,11 @@ dos_short_name dos_alias(const dos_alias_basis& b, std::uint32_t n) {
 }
 
 std::uint16_t dos_pattern_check(std::string_view p) {
-  bool wild = false;            // a '*' or '?' met so far
-  std::size_t comp_pos = 0;     // place within the component
+  bool wild = false;         // a '*' or '?' met so far
+  std::size_t comp_pos = 0;  // place within the component
   bool in_ext = false;
-  std::size_t part_len = 0;     // characters of the current part
-  bool filled = false;          // the part ended in '*'
+  std::size_t part_len = 0;  // characters of the current part
+  bool filled = false;       // the part ended in '*'
   char prev = '\0';
   auto fail = [&]() -> std::uint16_t { return wild ? dos_err_meta_expansion_too_long : dos_err_filename_exced_range; };
   auto new_component = [&]() {
@@ -220,8 +232,8 @@ void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) 
 }  // namespace
 
 dos_datetime dos_datetime_from_local(std::int64_t t) {
-  constexpr std::int64_t first = 315532800;    // 1980-01-01 00:00:00
-  constexpr std::int64_t last = 4354819198;    // 2107-12-31 23:59:58
+  constexpr std::int64_t first = 315532800;  // 1980-01-01 00:00:00
+  constexpr std::int64_t last = 4354819198;  // 2107-12-31 23:59:58
   if (t < first) t = first;
   if (t > last) t = last;
   std::int64_t days = t / 86400;

@@ -38,7 +38,7 @@ TEST(PatternCheck, Table) {
       {":X", 3},
       {"1:X", 3},
       {"A.B:", 3},
-      {"C:\\X\\D:Y", 0},  // a letter and ':' may start any component
+      {"C:\\X\\D:Y", 0},       // a letter and ':' may start any component
       {"ABC DEFGHIJKL", 206},  // a blank ends a component
       {"ABCDEFGH;ABCDEFGH", 0},
   };
@@ -85,7 +85,9 @@ TEST(Names, CutBeforeTheLastComponent) {
 TEST(ShortNames, EightThreeNames) {
   for (const char* ok : {"README.TXT", "readme.txt", "A", "ABCDEFGH.ABC", "A~1", "X-Y_Z!.#$%", "NOEXT"})
     EXPECT_TRUE(dos_is_83(ok)) << ok;
-  for (const char* bad : {"", ".profile", "ABCDEFGHI", "A.ABCD", "A.B.C", "A.", "my file", "a+b", "a[1]", "caf\xc3\xa9", "a\tb", "a\x7f" "b"})
+  for (const char* bad : {"", ".profile", "ABCDEFGHI", "A.ABCD", "A.B.C", "A.", "my file", "a+b", "a[1]", "caf\xc3\xa9", "a\tb",
+                          "a\x7f"
+                          "b"})
     EXPECT_FALSE(dos_is_83(bad)) << bad;
   EXPECT_EQ(dos_upper_83("Read.Me").view(), "READ.ME");
 }
@@ -118,13 +120,27 @@ TEST(Matching, AsDosMatchesEntries) {
     bool match;
   };
   const row rows[] = {
-      {"*.*", "README.TXT", true},  {"*.*", "NOEXT", true},     {"*.*", ".", true},
-      {"*.*", "..", true},          {"*", "NOEXT", true},       {"*", "README.TXT", false},
-      {"*", ".", true},             {"*.TXT", "A.TXT", true},   {"*.txt", "A.TXT", true},
-      {"*.TXT", "A.TX", false},     {"A?C", "ABC", true},       {"A?C", "AC", false},
-      {"AB?", "AB", true},          {"AB*", "ABCDEFGH.X", false}, {"AB*.*", "ABCDEFGH.X", true},
-      {".", ".", true},             {".", "..", false},         {"..", "..", true},
-      {"?", ".", true},             {"?", "..", false},         {"FOO.", "FOO", true},
+      {"*.*", "README.TXT", true},
+      {"*.*", "NOEXT", true},
+      {"*.*", ".", true},
+      {"*.*", "..", true},
+      {"*", "NOEXT", true},
+      {"*", "README.TXT", false},
+      {"*", ".", true},
+      {"*.TXT", "A.TXT", true},
+      {"*.txt", "A.TXT", true},
+      {"*.TXT", "A.TX", false},
+      {"A?C", "ABC", true},
+      {"A?C", "AC", false},
+      {"AB?", "AB", true},
+      {"AB*", "ABCDEFGH.X", false},
+      {"AB*.*", "ABCDEFGH.X", true},
+      {".", ".", true},
+      {".", "..", false},
+      {"..", "..", true},
+      {"?", ".", true},
+      {"?", "..", false},
+      {"FOO.", "FOO", true},
       {"*.TXT ;junk", "A.TXT", true},
   };
   for (const row& r : rows)
@@ -156,9 +172,14 @@ TEST(Labels, RebuiltAsDosGivesThem) {
     const char* form;
   };
   const row rows[] = {
-      {"HELLO WORLD", "HELLO WORLD"}, {"Data", "DATA"},       {"DATA   ", "DATA"},
-      {"MY DISK ABC", "MY DISK ABC"}, {"AB      CD ", "AB      CD"}, {"A VERY LONG LABEL", "A VERY LONG"},
-      {"", ""},                       {"   ", ""},
+      {"HELLO WORLD", "HELLO WORLD"},
+      {"Data", "DATA"},
+      {"DATA   ", "DATA"},
+      {"MY DISK ABC", "MY DISK ABC"},
+      {"AB      CD ", "AB      CD"},
+      {"A VERY LONG LABEL", "A VERY LONG"},
+      {"", ""},
+      {"   ", ""},
   };
   for (const row& r : rows) EXPECT_EQ(dos_label_form(r.label).view(), r.form) << r.label;
 }

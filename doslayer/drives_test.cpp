@@ -106,8 +106,8 @@ TEST_F(Drives, ACurrentDirectoryWithoutAHostNameIsNeverTheRoot) {
     const char* path;  // below the test's directory, when found
   };
   const row rows[] = {
-      {"x", 3, nullptr},     {"D:x", 3, nullptr},    {"..\\x", 3, nullptr}, {"", 3, nullptr},
-      {"\\x", 2, "d/x"},     {"D:\\x", 2, "d/x"},    {"C:x", 2, "c/x"},      {"E:\\", 0, "e"},
+      {"x", 3, nullptr}, {"D:x", 3, nullptr}, {"..\\x", 3, nullptr}, {"", 3, nullptr},
+      {"\\x", 2, "d/x"}, {"D:\\x", 2, "d/x"}, {"C:x", 2, "c/x"},     {"E:\\", 0, "e"},
   };
   auto check = [&](const char* what) {
     apply();

@@ -44,18 +44,11 @@ verdict judge(fault_call call, fault_file kind) {
   if (seen < plan.nth || (seen > plan.nth && !plan.lasting)) return verdict::pass;
   ++struck;
   switch (plan.kind) {
-    case fault_kind::fail:
-      return verdict::fail;
-    case fault_kind::short_transfer:
-      return verdict::cut;
-    case fault_kind::short_then_fail:
-      failing_next = true;
-      return verdict::cut;
-    case fault_kind::kill:
-      ::kill(::getpid(), SIGKILL);
-      return verdict::fail;
-    case fault_kind::short_then_kill:
-      return verdict::cut_and_kill;
+    case fault_kind::fail: return verdict::fail;
+    case fault_kind::short_transfer: return verdict::cut;
+    case fault_kind::short_then_fail: failing_next = true; return verdict::cut;
+    case fault_kind::kill: ::kill(::getpid(), SIGKILL); return verdict::fail;
+    case fault_kind::short_then_kill: return verdict::cut_and_kill;
   }
   return verdict::pass;
 }

@@ -76,9 +76,9 @@ std::uint16_t dos_write_text(dos_file f, std::string_view s);
 
 // What the file-status query reports of a name.
 struct dos_file_info {
-  std::uint64_t size = 0;        // 0 for a directory
-  dos_datetime written;          // last write, local time, even seconds
-  std::uint8_t attributes = 0;   // the DOS attribute byte
+  std::uint64_t size = 0;       // 0 for a directory
+  dos_datetime written;         // last write, local time, even seconds
+  std::uint8_t attributes = 0;  // the DOS attribute byte
 };
 // 0 when the name exists (a name with '*' or '?' never does), else 2 or 3.
 // A name that DOS finds no entry for but that can be made the current

@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "doslayer/files.h"
-#include "doslayer/io_posix.h"
 #include "doslayer/hostfs_posix.h"
+#include "doslayer/io_posix.h"
 #include "doslayer/syscalls_posix.h"
 
 namespace morvik {
@@ -74,8 +74,8 @@ constexpr std::size_t probe_size = 4096;
 
 struct file_slot {
   bool used;
-  bool eof;          // nothing more will come from the file (its end, a read error or a Ctrl-Z)
-  bool read_error;   // a read failed: what was read is not the whole file
+  bool eof;         // nothing more will come from the file (its end, a read error or a Ctrl-Z)
+  bool read_error;  // a read failed: what was read is not the whole file
   bool write_error;
   dos_mode mode;
   int fd;
@@ -154,12 +154,14 @@ int next_char(file_slot& s) {
   }
 }
 
-
 std::uint16_t error_of_errno(int e) {
   switch (e) {
     case ENOENT: return dos_err_file_not_found;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dos_err_path_not_found;
-    case EMFILE: case ENFILE: return dos_err_too_many_open;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return dos_err_path_not_found;
+    case EMFILE:
+    case ENFILE: return dos_err_too_many_open;
     default: return dos_err_access_denied;
   }
 }

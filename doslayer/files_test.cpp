@@ -55,11 +55,11 @@ TEST_F(Files, NamesResolveOnEveryDriveInAnyCase) {
       {"C:\\WORK\\DEEP\\NOTES.TXT", "notes"},
       {"\\work\\deep\\notes.txt", "notes"},
       {"..\\TOP.TXT", "top"},
-      {"\\..\\..\\..\\top.txt", "top"},        // ".." stays at the root
+      {"\\..\\..\\..\\top.txt", "top"},  // ".." stays at the root
       {"C:\\WORK\\..\\..\\TOP.TXT", "top"},
       {"DEEP\\.\\..\\DEEP\\NOTES.TXT", "notes"},
       {"NOSUCH\\..\\DEEP\\NOTES.TXT", "notes"},  // "." and ".." go first, as in DOS
-      {"e:other.txt", "other"},                 // a second drive, at its root
+      {"e:other.txt", "other"},                  // a second drive, at its root
       {"E:\\OTHER.TXT", "other"},
       {"E:..\\OTHER.TXT", "other"},
       {"top.txt", "<2>"},
@@ -150,7 +150,8 @@ TEST_F(Files, TextModeDropsCrBeforeLfAndStopsAtCtrlZ) {
   make_file("d/t.txt", "one\r\ntwo\rthree\r\n\r\nlast\r\x1a after\r\n");
   mount('D', "d");
   apply();
-  EXPECT_EQ(layer_lines("D:\\T.TXT", 132, dos_mode::read_text), (std::vector<std::string>{"one\n", "two\rthree\n", "\n", "last\r"}));
+  EXPECT_EQ(layer_lines("D:\\T.TXT", 132, dos_mode::read_text),
+            (std::vector<std::string>{"one\n", "two\rthree\n", "\n", "last\r"}));
   EXPECT_EQ(layer_lines("D:\\T.TXT", 132, dos_mode::read_binary),
             (std::vector<std::string>{"one\r\n", "two\rthree\r\n", "\r\n", "last\r\x1a after\r\n"}));
 
@@ -302,7 +303,11 @@ TEST_F(Files, AppendingRemovesAFinalCtrlZAndRefusesReadOnlyFiles) {
       {"one\r\n\x1A", 0644, 0, "one\r\nx\r\n"},
       {"\x1A", 0644, 0, "x\r\n"},
       {"one\r\n\x1A\x1A", 0644, 0, "one\r\n\x1Ax\r\n"},
-      {"a\x1A" "b", 0644, 0, "a\x1A" "bx\r\n"},  // only at the very end
+      {"a\x1A"
+       "b",
+       0644, 0,
+       "a\x1A"
+       "bx\r\n"},  // only at the very end
       {"", 0644, 0, "x\r\n"},
       {"one\r\n\x1A", 0444, 5, "one\r\n\x1A"},
       {"one\r\n", 0555, 5, "one\r\n"},

@@ -34,8 +34,8 @@ inline constexpr std::uint16_t findbuf_fixed = 23;  // bytes before the name
 inline constexpr std::uint16_t findbuf_min = 36;    // room needed for a record
 inline constexpr std::uint16_t find_new_handle = 0xFFFF;
 
-std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint16_t attributes, void* buffer,
-                           std::uint16_t size, std::uint16_t* count, std::uint32_t reserved);
+std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint16_t attributes, void* buffer, std::uint16_t size,
+                           std::uint16_t* count, std::uint32_t reserved);
 std::uint16_t DosFindNext(std::uint16_t handle, void* buffer, std::uint16_t size, std::uint16_t* count);
 std::uint16_t DosFindClose(std::uint16_t handle);
 

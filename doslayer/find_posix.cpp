@@ -31,14 +31,14 @@ struct found_entry {
 struct search {
   search_state state;
   hostfs::listing* list;
-  std::size_t next;       // next entry of the listing
-  int dots;               // "." and ".." still to come: 0 both, 1 "..", 2 none
-  bool match_all;         // the pattern matches every name
+  std::size_t next;  // next entry of the listing
+  int dots;          // "." and ".." still to come: 0 both, 1 "..", 2 none
+  bool match_all;    // the pattern matches every name
   dos_fcb fcb;
   std::uint16_t mask;
   int dir_fd;
   hostfs::entry_facts dir_facts;  // what "." and ".." report
-  bool held;              // an entry found but not delivered for want of room
+  bool held;                      // an entry found but not delivered for want of room
   found_entry held_entry;
 };
 search the_search{search_state::closed, nullptr, 0, 2, false, {}, 0, -1, {}, false, {}};
@@ -86,7 +86,8 @@ bool next_entry(found_entry& out) {
     switch (e.dtype) {
       case DT_REG: break;
       case DT_DIR: known |= dos_attr_directory; break;
-      case DT_LNK: case DT_UNKNOWN: break;  // only the target tells
+      case DT_LNK:
+      case DT_UNKNOWN: break;  // only the target tells
       default: known |= dos_attr_system; break;
     }
     if (!wanted(known)) continue;
@@ -171,8 +172,8 @@ void find_reset() {
 }
 }  // namespace hostfs
 
-std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint16_t attributes, void* buffer,
-                           std::uint16_t size, std::uint16_t* count, std::uint32_t /*reserved*/) {
+std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint16_t attributes, void* buffer, std::uint16_t size,
+                           std::uint16_t* count, std::uint32_t /*reserved*/) {
   if (*count == 0 || (attributes & ~0x37u) != 0) return fail(count, dos_err_invalid_parameter);
   std::string_view pat(pattern);
   if (std::uint16_t bad = dos_pattern_check(pat); bad != 0) return fail(count, bad);

@@ -32,7 +32,8 @@ std::vector<record> search_all(const char* pattern, std::uint16_t mask, std::uin
   if (first_status != nullptr) *first_status = st;
   while (st == 0) {
     EXPECT_EQ(count, 1);
-    out.push_back({std::string(reinterpret_cast<char*>(buf + 23), buf[22]), buf[20], static_cast<std::uint32_t>(buf[12] | buf[13] << 8 | buf[14] << 16 | buf[15] << 24)});
+    out.push_back({std::string(reinterpret_cast<char*>(buf + 23), buf[22]), buf[20],
+                   static_cast<std::uint32_t>(buf[12] | buf[13] << 8 | buf[14] << 16 | buf[15] << 24)});
     count = 1;
     st = DosFindNext(1, buf, sizeof buf, &count);
   }
@@ -61,13 +62,13 @@ TEST_F(Search, RecordLayoutByteForByte) {
   EXPECT_EQ(handle, 1);
   EXPECT_EQ(count, 1);
   const unsigned char expected[] = {
-      0, 0, 0, 0, 0, 0, 0, 0,                           // creation and access dates and times
-      0x5D, 0x58,                                       // 2024-02-29: (44 << 9) | (2 << 5) | 29
-      0xBD, 0x6D,                                       // 13:45:58: (13 << 11) | (45 << 5) | 29
-      5, 0, 0, 0,                                       // size
-      0, 0, 0, 0,                                       // allocated size
-      0x21, 0,                                          // archive + read-only
-      9, 'A', 'L', 'P', 'H', 'A', '.', 'T', 'X', 'T', 0,  // name length, name, NUL
+      0,    0,    0,   0,   0,   0,   0,   0,                 // creation and access dates and times
+      0x5D, 0x58,                                             // 2024-02-29: (44 << 9) | (2 << 5) | 29
+      0xBD, 0x6D,                                             // 13:45:58: (13 << 11) | (45 << 5) | 29
+      5,    0,    0,   0,                                     // size
+      0,    0,    0,   0,                                     // allocated size
+      0x21, 0,                                                // archive + read-only
+      9,    'A',  'L', 'P', 'H', 'A', '.', 'T', 'X', 'T', 0,  // name length, name, NUL
   };
   ASSERT_EQ(sizeof expected, 23u + 9 + 1);
   EXPECT_EQ(std::memcmp(buf, expected, sizeof expected), 0);
@@ -86,7 +87,7 @@ TEST_F(Search, EntriesInDosNameOrderWithDotsInSubdirectories) {
   apply();
   EXPECT_EQ(names(search_all("*.*", 0x37)), "!BANG|.|..|ALPHA.TXT|B.C|INNER|ZETA.TXT|");
   EXPECT_EQ(names(search_all("*.*", 0)), "!BANG|ALPHA.TXT|B.C|ZETA.TXT|");
-  EXPECT_EQ(names(search_all("*", 0x10)), "!BANG|.|..|INNER|");  // '*' alone: no extension
+  EXPECT_EQ(names(search_all("*", 0x10)), "!BANG|.|..|INNER|");     // '*' alone: no extension
   EXPECT_EQ(names(search_all("d:..\\*.*", 0x37)), "SUB|TOP.TXT|");  // a drive's root has no dots
   EXPECT_EQ(names(search_all("D:/SUB/*.txt", 0)), "ALPHA.TXT|ZETA.TXT|");
   EXPECT_EQ(names(search_all("..", 0x10)), "..|");
@@ -121,7 +122,8 @@ TEST_F(Search, HiddenAndSystemEntriesFollowTheMask) {
 
 TEST_F(Search, ShortNamesForLongNamesAndCaseTwins) {
   make_dir("d");
-  for (const char* n : {"longfilename.txt", "longfile2name.txt", "longfi~1.txt", "README.txt", "readme.TXT", "Readme.txt", "notes.txt"})
+  for (const char* n :
+       {"longfilename.txt", "longfile2name.txt", "longfi~1.txt", "README.txt", "readme.TXT", "Readme.txt", "notes.txt"})
     make_file(std::string("d/") + n, n);
   mount('D', "d");
   apply();
@@ -139,7 +141,7 @@ TEST_F(Search, ShortNamesForLongNamesAndCaseTwins) {
       {"D:\\README~1.TXT", "README.txt"},
       {"D:\\README~2.TXT", "Readme.txt"},
       {"D:\\README~3.TXT", "readme.TXT"},
-      {"D:\\readme.TXT", "readme.TXT"},        // the exact host name
+      {"D:\\readme.TXT", "readme.TXT"},              // the exact host name
       {"D:\\LONGFILENAME.TXT", "longfilename.txt"},  // a host name in another case
       {"D:\\NOTES.TXT", "notes.txt"},
   };
@@ -162,7 +164,8 @@ TEST_F(Search, ShortNamesForLongNamesAndCaseTwins) {
 
   // The same content, made in another order, gives the same short names.
   make_dir("e");
-  for (const char* n : {"notes.txt", "Readme.txt", "readme.TXT", "longfilename.txt", "README.txt", "longfi~1.txt", "longfile2name.txt"})
+  for (const char* n :
+       {"notes.txt", "Readme.txt", "readme.TXT", "longfilename.txt", "README.txt", "longfi~1.txt", "longfile2name.txt"})
     make_file(std::string("e/") + n, n);
   mount('E', "e");
   apply();

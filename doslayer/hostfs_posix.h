@@ -42,7 +42,7 @@ bool filesystem_label_in(const char* by_label, dev_t dev, const char* source, te
 struct dir_entry {
   std::uint32_t name_off;  // host name in listing::names, NUL-terminated
   std::uint16_t name_len;
-  std::uint8_t dtype;      // the host's d_type
+  std::uint8_t dtype;  // the host's d_type
   std::uint8_t dos_len;
   char dos[dos_name_max];  // DOS name, upper case, NUL-padded
   std::string_view dos_name() const { return {dos, dos_len}; }
@@ -82,8 +82,8 @@ void count_directory_read();
 // ---- resolution (resolve_posix.cpp) ----
 
 struct resolved {
-  host_path_text path;   // the host path ("" stands for "/")
-  int drive = 0;         // 1..26
+  host_path_text path;       // the host path ("" stands for "/")
+  int drive = 0;             // 1..26
   std::size_t root_len = 0;  // length of the drive's root in `path`
   bool creatable = false;    // status 2: the last component may be created as written
   bool at_root() const { return path.size() == root_len; }

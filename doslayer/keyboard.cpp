@@ -28,9 +28,7 @@ void rub_out(std::size_t count) {
 
 // The characters a line may hold: Tab, the printable ASCII range and every
 // byte from 128 up (no locale, no decoding: a byte is a character).
-bool is_line_character(int key) {
-  return key == key_tab || (key >= 32 && key <= 126) || (key >= 128 && key <= 255);
-}
+bool is_line_character(int key) { return key == key_tab || (key >= 32 && key <= 126) || (key >= 128 && key <= 255); }
 
 // Shows a Tab as the blanks that lead from `column` to the next tab stop.
 void echo_tab(std::size_t column) {

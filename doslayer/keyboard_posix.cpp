@@ -34,8 +34,8 @@ volatile sig_atomic_t raw_active = 0;
 // The catchable signals whose default action ends the process or stops it,
 // and SIGCONT, after which a stopped read goes on.
 constexpr int fixed_signals[] = {
-    SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -47,7 +47,7 @@ constexpr int fixed_signals[] = {
 #ifdef SIGPWR
     SIGPWR,
 #endif
-    SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT,
+    SIGTSTP,   SIGTTIN, SIGTTOU, SIGCONT,
 };
 
 bool caught(int sig) {

@@ -291,10 +291,9 @@ TEST(char_on_a_terminal, refuses_keys_outside_the_set_and_the_printable_range_wi
     const char* what;
     std::string keys;
   };
-  for (const refused& r : {refused{"lower case y", "y"}, refused{"a key not in the set", "x"},
-                           refused{"a control key", "\x01"}, refused{"Tab", "\t"}, refused{"DEL", "\x7f"},
-                           refused{"a byte from 128 up", "\xc3"}, refused{"a cursor key", "\x1b[A"},
-                           refused{"a function key", "\x1b[15~"}, refused{"F1", "\x1bOP"}}) {
+  for (const refused& r : {refused{"lower case y", "y"}, refused{"a key not in the set", "x"}, refused{"a control key", "\x01"},
+                           refused{"Tab", "\t"}, refused{"DEL", "\x7f"}, refused{"a byte from 128 up", "\xc3"},
+                           refused{"a cursor key", "\x1b[A"}, refused{"a function key", "\x1b[15~"}, refused{"F1", "\x1bOP"}}) {
     run.type(r.keys);
     EXPECT_EQ(run.rest_after(200), "\a") << r.what;
   }
@@ -445,8 +444,7 @@ TEST(string_on_a_terminal, the_end_of_input_takes_the_line_begun_and_otherwise_c
     std::string echo;
     entries stored;
   };
-  for (const ending& e : {ending{"a line begun", "ab\tc", "ab c", {"S=ab\tc"}},
-                          ending{"nothing typed", "", "", {}},
+  for (const ending& e : {ending{"a line begun", "ab\tc", "ab c", {"S=ab\tc"}}, ending{"nothing typed", "", "", {}},
                           ending{"a line rubbed out", "ab\x1b", "ab" + rubbed(2), {}}}) {
     block_file block;
     block.preset("S=old");
@@ -501,9 +499,8 @@ const char* const reads[] = {"A=char(Wait)", "A=char(Wait,,30)", "A=string(Wait)
 
 // Every catchable signal whose default action ends the process.
 std::vector<int> ending_signals() {
-  std::vector<int> sigs = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT,   SIGBUS,  SIGFPE,
-                           SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM,   SIGSTKFLT, SIGXCPU,
-                           SIGXFSZ, SIGIO,   SIGPWR,  SIGSYS,  SIGVTALRM, SIGPROF};
+  std::vector<int> sigs = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,   SIGUSR2,
+                           SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGIO,  SIGPWR, SIGSYS,  SIGVTALRM, SIGPROF};
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigs.push_back(sig);
   return sigs;
 }

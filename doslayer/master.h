@@ -24,8 +24,8 @@ namespace morvik {
 inline constexpr std::uint32_t env_block_max = 1u << 20;
 
 struct env_block {
-  char* data = nullptr;          // entries "NAME=value\0", then one more NUL
-  std::uint32_t capacity = 0;    // bytes
+  char* data = nullptr;        // entries "NAME=value\0", then one more NUL
+  std::uint32_t capacity = 0;  // bytes
 };
 
 enum class master_access { read, edit };

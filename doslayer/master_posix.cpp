@@ -74,7 +74,8 @@ void build_copy() {
   the_block.capacity = cap;
   copy_built = true;
   if (shellhost::linked()) shellhost::holds(block_store, used + 1);
-  if (dropped) con_say({"morvik: the environment is larger than 1 MiB; some variables were left out of the master environment\n"});
+  if (dropped)
+    con_say({"morvik: the environment is larger than 1 MiB; some variables were left out of the master environment\n"});
 }
 
 // Brings the shell up to date with the block. 0, or -1 with a message.
@@ -141,8 +142,9 @@ int find_master_env(master_access access, env_block& blk) {
     case host::none:
       if (!copy_built) build_copy();
       if (access == master_access::edit) {
-        con_say({"morvik: no master environment to store into: connect the shell with eval \"$(morvik --init bash)\" "
-                 "(also zsh and sh; fish: morvik --init fish | source) or name a block file with MORVIK_MASTER=FILE\n"});
+        con_say(
+            {"morvik: no master environment to store into: connect the shell with eval \"$(morvik --init bash)\" "
+             "(also zsh and sh; fish: morvik --init fish | source) or name a block file with MORVIK_MASTER=FILE\n"});
         return -1;
       }
       break;

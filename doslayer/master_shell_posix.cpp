@@ -32,7 +32,7 @@ int code_fd = -1;
 
 // What the shell holds: the block as it was when the shell was last told.
 alignas(4096) char shell_view[max_block];
-bool view_stale = false;      // the block may differ from the view
+bool view_stale = false;     // the block may differ from the view
 unsigned stores_unsent = 0;  // stores since the shell was last told
 std::int64_t last_sent_ms = 0;
 constexpr unsigned send_every_stores = 4096;
@@ -135,8 +135,7 @@ bool link(const char* s) {
   else return false;
   std::string_view digits(colon + 1);
   std::uint64_t v = 0;
-  if (digits.empty() || read_decimal(digits, posix_io::descriptor_limit, v) != digits.size() ||
-      v > posix_io::descriptor_limit)
+  if (digits.empty() || read_decimal(digits, posix_io::descriptor_limit, v) != digits.size() || v > posix_io::descriptor_limit)
     return false;
   int fd = static_cast<int>(v);
   // The channel is this run's alone: no program it starts inherits it.

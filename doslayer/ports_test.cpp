@@ -27,7 +27,7 @@ TEST(PortStatus, PrinterBitsTakeTheBiosLayout) {
   };
   const row rows[] = {
       {LP_PBUSY | LP_PACK | LP_PSELECD | LP_PERRORP, 0x90},  // ready: not busy, selected
-      {0, 0x48},                                              // busy, acknowledge, I/O error
+      {0, 0x48},                                             // busy, acknowledge, I/O error
       {LP_PACK | LP_PERRORP, 0x00},
       {LP_PBUSY | LP_PACK | LP_PERRORP, 0x80},
       {LP_PACK | LP_PERRORP | LP_POUTPA, 0x20},
@@ -71,8 +71,8 @@ port_reading fake_probe(dos_port, const char* device) {
 class Ports : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* v : {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3", "MORVIK_COM1", "MORVIK_COM2", "MORVIK_COM3",
-                          "MORVIK_COM4"})
+    for (const char* v :
+         {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3", "MORVIK_COM1", "MORVIK_COM2", "MORVIK_COM3", "MORVIK_COM4"})
       set_setting(v, nullptr);
     probed.clear();
     dos_test_use_port_probe(fake_probe);
@@ -94,8 +94,8 @@ TEST_F(Ports, StatusComesFromTheNamedDevice) {
   dos_port_status(dos_port::serial, 4);
   set_setting("MORVIK_COM2", "");  // empty counts as unset
   dos_port_status(dos_port::serial, 2);
-  EXPECT_EQ(probed, (std::vector<std::string>{"/dev/null", "/dev/zero", "/dev/lp0", "/dev/lp2", "/dev/ttyS0",
-                                               "/dev/ttyS3", "/dev/ttyS1"}));
+  EXPECT_EQ(probed, (std::vector<std::string>{"/dev/null", "/dev/zero", "/dev/lp0", "/dev/lp2", "/dev/ttyS0", "/dev/ttyS3",
+                                              "/dev/ttyS1"}));
 }
 
 TEST_F(Ports, APortExistsWhenItsDeviceDoes) {
@@ -115,7 +115,7 @@ TEST_F(Ports, APortExistsWhenItsDeviceDoes) {
   EXPECT_FALSE(dos_port_exists(dos_port::serial, 2));
   EXPECT_TRUE(dos_port_exists(dos_port::serial, 4));
   EXPECT_FALSE(dos_port_exists(dos_port::serial, 5));  // four serial ports at most
-  EXPECT_TRUE(probed.empty());                          // existence asks no driver
+  EXPECT_TRUE(probed.empty());                         // existence asks no driver
 }
 
 TEST_F(Ports, ADeviceThatIsNoPortTimesOut) {

@@ -32,8 +32,7 @@ bool find_by_dos_name(std::string_view name, bool suffixes, host_path_text& path
 
 bool dos_find_program(std::string_view name, host_path_text& path) {
   const bool suffixes = !has_extension(name);
-  const bool carries_path = dos_last_part_start(name) != 0 ||
-                            (name.size() >= 2 && name[1] == ':' && is_ascii_letter(name[0]));
+  const bool carries_path = dos_last_part_start(name) != 0 || (name.size() >= 2 && name[1] == ':' && is_ascii_letter(name[0]));
   if (carries_path) return find_by_dos_name(name, suffixes, path);
   return find_in_search_path(name, suffixes, path);
 }

@@ -16,8 +16,8 @@ class ProgramSearch : public testing::drive_tree {
   void SetUp() override {
     testing::drive_tree::SetUp();
     for (const char* d : {"a", "a/tool", "b", "here"}) make_dir(d);
-    for (const char* f : {"a/first.exe", "a/Mixed.COM", "b/first", "b/tool", "b/both.com", "b/both.exe", "b/prog.exe",
-                          "here/here.com"})
+    for (const char* f :
+         {"a/first.exe", "a/Mixed.COM", "b/first", "b/tool", "b/both.com", "b/both.exe", "b/prog.exe", "here/here.com"})
       make_file(f, "#!/bin/sh\n");
     mount('D', "");
     cd("here");
@@ -44,18 +44,18 @@ TEST_F(ProgramSearch, BareNamesGoThroughThePathDirectoryByDirectory) {
     const char* want;
   };
   const row rows[] = {
-      {"{}/a:{}/b", "prog", "b/prog.exe"},        // a directory without it is passed over
-      {"{}/a:{}/b", "first", "a/first.exe"},      // every suffix in one directory before the next
-      {"{}/b:{}/a", "first", "b/first"},          // the name as given comes first
-      {"{}/a:{}/b", "tool", "b/tool"},            // a directory is never a program
-      {"{}/b", "both", "b/both.com"},             // .com before .exe
-      {"{}/b", "both.exe", "b/both.exe"},         // a name with an extension gets no suffix
+      {"{}/a:{}/b", "prog", "b/prog.exe"},    // a directory without it is passed over
+      {"{}/a:{}/b", "first", "a/first.exe"},  // every suffix in one directory before the next
+      {"{}/b:{}/a", "first", "b/first"},      // the name as given comes first
+      {"{}/a:{}/b", "tool", "b/tool"},        // a directory is never a program
+      {"{}/b", "both", "b/both.com"},         // .com before .exe
+      {"{}/b", "both.exe", "b/both.exe"},     // a name with an extension gets no suffix
       {"{}/b", "prog.com", "-"},
-      {"{}/b/", "prog", "b/prog.exe"},            // a directory ending in '/'
-      {"{}/b::{}/a", "here", "./here.com"},       // an empty directory is the current one
-      {"{}/a", "mixed", "-"},                     // host names are matched exactly
+      {"{}/b/", "prog", "b/prog.exe"},       // a directory ending in '/'
+      {"{}/b::{}/a", "here", "./here.com"},  // an empty directory is the current one
+      {"{}/a", "mixed", "-"},                // host names are matched exactly
       {"", "here", "./here.com"},
-      {"-", "prog", "-"},                         // no PATH: nothing is found
+      {"-", "prog", "-"},  // no PATH: nothing is found
   };
   for (const row& r : rows) EXPECT_EQ(found(r.search, r.name), r.want) << r.search << " " << r.name;
 }
@@ -69,10 +69,10 @@ TEST_F(ProgramSearch, NamesWithAPathAreDosNamesThroughTheDrives) {
       {"D:\\B\\PROG", "b/prog.exe"},  // any case, suffixes added
       {"..\\a\\mixed", "a/Mixed.COM"},
       {"d:/b/both", "b/both.com"},
-      {"\\A\\TOOL", "-"},             // a directory
-      {"HERE", "-"},                  // bare: a host name in the search path, matched exactly
+      {"\\A\\TOOL", "-"},  // a directory
+      {"HERE", "-"},       // bare: a host name in the search path, matched exactly
       {"D:\\B\\PROG.COM", "-"},
-      {"E:\\PROG", "-"},              // no such drive
+      {"E:\\PROG", "-"},  // no such drive
   };
   for (const row& r : rows) EXPECT_EQ(found("{}/none:", r.name), r.want) << r.name;
 }

@@ -22,9 +22,10 @@ constexpr std::string_view posix_function_a =
     "  __morvik_status=0\n"
     "  if { true 9>&1; } 2>/dev/null; then\n"
     "    { __morvik_code=$(MORVIK_SHELL=";
-constexpr std::string_view posix_function_b = " \"$@\" 8>&1 1>&9 9>&-) || __morvik_status=$?; } 9>&1\n"
-                                              "  else\n"
-                                              "    __morvik_code=$(MORVIK_SHELL=";
+constexpr std::string_view posix_function_b =
+    " \"$@\" 8>&1 1>&9 9>&-) || __morvik_status=$?; } 9>&1\n"
+    "  else\n"
+    "    __morvik_code=$(MORVIK_SHELL=";
 constexpr std::string_view posix_function_c =
     " \"$@\" 8>&1 1>&-) || __morvik_status=$?\n"
     "  fi\n"
@@ -43,11 +44,13 @@ constexpr std::string_view posix_function_c =
 // still its own.
 constexpr std::string_view fish_function_a =
     "function __morvik_private_dir\n"
-    "    if set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\" -a ! -L \"$__morvik_dir\"\n"
+    "    if set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\" -a ! -L "
+    "\"$__morvik_dir\"\n"
     "        return 0\n"
     "    end\n"
     "    set -g __morvik_dir (command mktemp -d 2>/dev/null)\n"
-    "    set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\" -a ! -L \"$__morvik_dir\"\n"
+    "    set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\" -a ! -L "
+    "\"$__morvik_dir\"\n"
     "end\n"
     "function __morvik_cleanup --on-event fish_exit\n"
     "    if set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\"\n"

@@ -23,7 +23,8 @@ TEST(ShellCode, ValuesAreQuotedForEachShell) {
        "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else export X='a\\'; fi\n"},
       {shell_kind::bash, "$HOME `id` \"q\"\nline", "command export X='$HOME `id` \"q\"\nline' || __morvik_refused X\n"},
       {shell_kind::sh, "", "command unset X || __morvik_refused X\n"},
-      {shell_kind::zsh, "", "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else unset X; fi\n"},
+      {shell_kind::zsh, "",
+       "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else unset X; fi\n"},
       {shell_kind::fish, "plain", "set -gx X 'plain'; or __morvik_refused X\n"},
       {shell_kind::fish, "it's", "set -gx X 'it\\'s'; or __morvik_refused X\n"},
       {shell_kind::fish, "a\\", "set -gx X 'a\\\\'; or __morvik_refused X\n"},  // a trailing backslash cannot escape the quote

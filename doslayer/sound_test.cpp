@@ -35,8 +35,7 @@ TEST(DosSleep, RoundsUpToWholeTicks) {
     std::uint32_t ms;
     std::uint64_t waited;
   };
-  const row rows[] = {{0, 0},        {1, 55},         {55, 55},      {56, 110},
-                      {1000, 1045},  {65535000, 65535030},  {4294967295u, 4294967325ull}};
+  const row rows[] = {{0, 0}, {1, 55}, {55, 55}, {56, 110}, {1000, 1045}, {65535000, 65535030}, {4294967295u, 4294967325ull}};
   fake_clock clock;
   for (const row& r : rows) {
     clock.restart();
@@ -115,9 +114,9 @@ std::vector<note> analyse_wav(const std::string& wav) {
   std::vector<note> notes;
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(le16(wav, 20), 1);      // PCM
-  EXPECT_EQ(le16(wav, 22), 1);      // mono
-  EXPECT_EQ(le16(wav, 34), 16);     // bits
+  EXPECT_EQ(le16(wav, 20), 1);   // PCM
+  EXPECT_EQ(le16(wav, 22), 1);   // mono
+  EXPECT_EQ(le16(wav, 34), 16);  // bits
   const std::uint32_t rate = le32(wav, 24);
   EXPECT_EQ(rate, 44100u);
   EXPECT_EQ(wav.substr(36, 4), "data");
@@ -181,12 +180,12 @@ TEST(DosBeep, WavRecordsTonesAndRestsAsTheSpeakerSoundsThem) {
   {
     fake_clock clock;
     dos_sound_start();
-    DosBeep(440, 500);      // 550 ms
-    dos_sound_rest(100);    // 110 ms
-    DosBeep(1000, 1000);    // 1045 ms
-    DosBeep(100, 300);      // 330 ms, straight after the last
-    DosBeep(20, 300);       // out of range: nothing
-    DosBeep(440, 0);        // nothing
+    DosBeep(440, 500);    // 550 ms
+    dos_sound_rest(100);  // 110 ms
+    DosBeep(1000, 1000);  // 1045 ms
+    DosBeep(100, 300);    // 330 ms, straight after the last
+    DosBeep(20, 300);     // out of range: nothing
+    DosBeep(440, 0);      // nothing
     dos_sound_rest(55);
     DosBeep(15000, 220);
     EXPECT_EQ(clock.elapsed_ms(), 550u + 110 + 1045 + 330 + 55 + 220);
@@ -257,7 +256,7 @@ TEST(Speaker, InputDeviceGetsToneAndSilence) {
     EXPECT_EQ(e.code, SND_TONE);
   }
   // The frequency whose divisor is the one DOS programs (1,190,000 / Hz).
-  EXPECT_EQ(ev[0].value, 441);    // 1193182 / 2704
+  EXPECT_EQ(ev[0].value, 441);  // 1193182 / 2704
   EXPECT_EQ(ev[1].value, 0);
   EXPECT_EQ(ev[2].value, 33144);  // 1193182 / 36
   EXPECT_EQ(ev[3].value, 0);

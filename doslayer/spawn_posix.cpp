@@ -14,7 +14,8 @@ spawn_error dos_spawn(const char* path, char* const* argv, char* const* envp, st
 
   // As system() does: ignore SIGINT and SIGQUIT while waiting, and let the
   // child start with their default handling and an unblocked mask.
-  struct sigaction ignore {}, old_int {}, old_quit {};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);

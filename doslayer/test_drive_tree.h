@@ -65,9 +65,7 @@ class drive_tree : public ::testing::Test {
     }
   }
   // Drive `letter` on `rel` below the root (which need not exist).
-  void mount(char letter, const std::string& rel) {
-    set_variable(std::string("MORVIK_DRIVE_") + letter, host(rel).c_str());
-  }
+  void mount(char letter, const std::string& rel) { set_variable(std::string("MORVIK_DRIVE_") + letter, host(rel).c_str()); }
   // The whole environment afresh, then apply(): NAME=value entries, with
   // "@X=dir" standing for drive X on `dir` below the root, made if missing.
   void environment(std::initializer_list<std::string> entries) {

@@ -41,13 +41,13 @@ void wav_header(unsigned char (&h)[wav_header_bytes]) {
   std::memcpy(h, "RIFF", 4);
   put32(h + 4, static_cast<std::uint32_t>(36 + wav_data));
   std::memcpy(h + 8, "WAVEfmt ", 8);
-  put32(h + 16, 16);                // format block size
-  put16(h + 20, 1);                 // PCM
-  put16(h + 22, 1);                 // mono
-  put32(h + 24, wav_rate);          // samples a second
-  put32(h + 28, wav_rate * 2);      // bytes a second
-  put16(h + 32, 2);                 // bytes a sample
-  put16(h + 34, 16);                // bits a sample
+  put32(h + 16, 16);            // format block size
+  put16(h + 20, 1);             // PCM
+  put16(h + 22, 1);             // mono
+  put32(h + 24, wav_rate);      // samples a second
+  put32(h + 28, wav_rate * 2);  // bytes a second
+  put16(h + 32, 2);             // bytes a sample
+  put16(h + 34, 16);            // bits a sample
   std::memcpy(h + 36, "data", 4);
   put32(h + 40, static_cast<std::uint32_t>(wav_data));
 }

@@ -42,8 +42,9 @@ TEST(FidoAddress, TheSevenForms) {
 }
 
 TEST(FidoAddress, EverythingElseIsInvalid) {
-  for (const char* bad : {"", "1:2", "1:", "2/", "3.", ":", "/", ".", "1:2/3.4.5", "1:2:3/4", " 1:2/3", "1:2/3 ",
-                          "1: 2/3", "1:2/3@fidonet", "1:2/3x", "-1", "+1", "1/2/3", "..4", "1:/3", "a"}) {
+  for (const char* bad :
+       {"",       "1:2",           "1:",     "2/", "3.", ":",     "/",   ".",    "1:2/3.4.5", "1:2:3/4", " 1:2/3", "1:2/3 ",
+        "1: 2/3", "1:2/3@fidonet", "1:2/3x", "-1", "+1", "1/2/3", "..4", "1:/3", "a"}) {
     for (fido_part p : {fido_part::zone, fido_part::net, fido_part::node, fido_part::point})
       EXPECT_EQ(parse_fido_address(bad, p), failed) << "[" << bad << "]";
   }

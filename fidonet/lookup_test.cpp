@@ -30,16 +30,9 @@ std::string list_of(std::vector<std::string> bodies, bool crlf = false, std::siz
 }
 
 const std::vector<std::string> users = {
-    "Aaron, Abe          1:1/10",
-    "Ann, Mary           2:250/1",
-    "Digit, Direct1:9/9",
-    "Jones, Mary         2:250/2",
-    "McDonald, Ronald    1:1/1",
-    "Noaddr, Person      none",
-    "Smith, John         1:2/3",
-    "Smith, Jonathan     2/4",
-    "Young, Yvonne       3:3/3.3",
-    "Zappa, Frank        4:4/4",
+    "Aaron, Abe          1:1/10",  "Ann, Mary           2:250/1", "Digit, Direct1:9/9",        "Jones, Mary         2:250/2",
+    "McDonald, Ronald    1:1/1",   "Noaddr, Person      none",    "Smith, John         1:2/3", "Smith, Jonathan     2/4",
+    "Young, Yvonne       3:3/3.3", "Zappa, Frank        4:4/4",
 };
 
 using morvik::testing::outcome;
@@ -198,7 +191,7 @@ TEST_F(Lookup, RecordCounts) {
       {105, 10, 10},
       {20000 * 50, 50, 20000},
       {50000000, 50, 1000000},
-      {0xFFFFFFFFu, 1, 0x80000000u},             // only what a DOS seek reaches
+      {0xFFFFFFFFu, 1, 0x80000000u},              // only what a DOS seek reaches
       {0xFFFFFFFFu, 131, 0x7FFFFFFFu / 131 + 1},  // the last one begins below 2^31
       {0x7FFFFFFFu, 131, 0x7FFFFFFFu / 131},
       {std::uint64_t{1} << 40, 64, 0x80000000u / 64},

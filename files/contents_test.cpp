@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "doslayer/files.h"
 #include "core/test_support.h"
+#include "doslayer/files.h"
 #include "doslayer/test_drive_tree.h"
 #include "files/files.h"
 
@@ -27,9 +27,9 @@ class Contents : public testing::drive_tree {
 
 TEST_F(Contents, LinesCountsWhatTheLineReaderReturns) {
   make_file("c/empty");
-  make_file("c/three", "one\ntwo\nthree");  // no line feed at the end
-  make_file("c/long", std::string(300, 'x') + "\n");  // 131 + 131 + 38
-  make_file("c/l131", std::string(131, 'x') + "\n");  // the line feed comes alone
+  make_file("c/three", "one\ntwo\nthree");                // no line feed at the end
+  make_file("c/long", std::string(300, 'x') + "\n");      // 131 + 131 + 38
+  make_file("c/l131", std::string(131, 'x') + "\n");      // the line feed comes alone
   make_file("c/l130cr", std::string(130, 'x') + "\r\n");  // the CR is dropped first
   make_file("c/crlf", "a\r\nb\r\n\r\nc\r\n");
   make_file("c/lonecr", "a\rb\r");
@@ -85,7 +85,7 @@ TEST_F(Contents, LineCountAgreesWithTheLineReader) {
       bytes += end < 6 ? "\n" : end < 8 ? "\r\n" : end < 9 ? "\r" : "\r\r\n";
     }
     if (round == 1) bytes.replace(65535, 2, "\r\n");  // a CR LF across the first read
-    if (round == 2) bytes.replace(65535, 1, "\r");     // a CR ending the first read
+    if (round == 2) bytes.replace(65535, 1, "\r");    // a CR ending the first read
     if (round % 5 == 4) bytes[rng() % bytes.size()] = '\x1A';
     make_file("c/r", bytes);
     for (bool text : {true, false}) {
@@ -205,9 +205,9 @@ TEST_F(Contents, LineFromAnOffset) {
   make_file("c/t", "hello world\r\n" + std::string(50, 'z') + "\nend");
   check_calls({
       {"line(0,t)", "hello world"},
-      {"line(6,t)", "world"},  // in the middle of a line: the rest of it
-      {"line(11,t)", ""},      // at the CR: CR LF is one line feed
-      {"line(12,t)", ""},      // at the LF
+      {"line(6,t)", "world"},                // in the middle of a line: the rest of it
+      {"line(11,t)", ""},                    // at the CR: CR LF is one line feed
+      {"line(12,t)", ""},                    // at the LF
       {"line(13,t)", std::string(39, 'z')},  // at most 39 characters
       {"line(52,t)", std::string(11, 'z')},
       {"line(64,t)", "end"},
@@ -218,7 +218,9 @@ TEST_F(Contents, LineFromAnOffset) {
       fails("line(0,missing)", "line(0,missing): can't open\n"),
       fails("line(0)", "line(0): invalid arguments\n"),
   });
-  make_file("c/z", "ab\x1A" "cd\n");
+  make_file("c/z",
+            "ab\x1A"
+            "cd\n");
   check_calls({{"line(0,z)", "ab"}, {"line(3,z)", "cd"}, fails("line(2,z)", "line(2,z): can't read\n")});
 }
 

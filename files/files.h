@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "core/handler.h"
 #include "base/text.h"
+#include "core/handler.h"
 
 namespace morvik {
 
@@ -24,8 +24,8 @@ struct path_parts {
   constexpr path_parts() = default;
   explicit path_parts(uncleared_t) : drive(uncleared), directory(uncleared), name(uncleared), extension(uncleared) {}
 
-  bounded_text<2> drive;               // "C:" (any first character before a ':')
-  text directory;                      // up to and including the last '\' or '/'
+  bounded_text<2> drive;  // "C:" (any first character before a ':')
+  text directory;         // up to and including the last '\' or '/'
   bounded_text<dos_name_chars> name;
   bounded_text<dos_extension_chars> extension;  // with its leading '.'
   // The directory was longer than a working text: cut by split_path, or a

@@ -61,8 +61,8 @@ TEST_F(Info, SizeAndFdate) {
   std::time_t t = static_cast<std::time_t>(when);
   std::tm local = *std::localtime(&t);
   char want[128];
-  std::snprintf(want, sizeof want, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec / 2 * 2);
+  std::snprintf(want, sizeof want, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec / 2 * 2);
   cd("c");
   check_calls({
       {"size(ten.txt)", "10"},
@@ -116,7 +116,7 @@ TEST_F(Info, DiffResults) {
       fails("diff(a)", "diff(a): invalid arguments\n"),
       fails("diff(,a)", "diff(,a): invalid arguments\n"),
       fails("diff(a,)", "diff(a,): invalid arguments\n"),
-      fails("diff(d1,d2)", "diff(d1,d2): can't open d1\n"),      // both of size 0
+      fails("diff(d1,d2)", "diff(d1,d2): can't open d1\n"),  // both of size 0
       fails("diff(empty,d2)", "diff(empty,d2): can't open d2\n"),
   });
 }
@@ -151,9 +151,9 @@ TEST_F(Info, LabelSetUnsetAndInvalid) {
       {"label(c)", "HELLO WORLD"},
       {"label(C:\\x)", "HELLO WORLD"},
       {"label(@)", "HELLO WORLD"},  // the character before A: the current drive
-      {"label(d)", ""},              // set but empty: no label
+      {"label(d)", ""},             // set but empty: no label
       {"label(e)", "DATA"},
-      {"label(q)", ""},              // no such drive
+      {"label(q)", ""},  // no such drive
       fails("label(1)", "label(1): invalid drive\n"),
       fails("label([)", "label([): invalid drive\n"),
   });

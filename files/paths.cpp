@@ -17,9 +17,7 @@ namespace {
 // The drive number DOS gives a letter: its upper-case code minus 64, taken as
 // an unsigned 16-bit number (so '@' is the current drive and anything before
 // it a number far beyond Z).
-std::uint16_t drive_number_of(char c) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(to_upper_ascii(c)) - 64);
-}
+std::uint16_t drive_number_of(char c) { return static_cast<std::uint16_t>(static_cast<unsigned char>(to_upper_ascii(c)) - 64); }
 
 char current_drive_letter() {
   std::uint16_t drive = 0;

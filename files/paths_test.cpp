@@ -31,7 +31,7 @@ TEST(SplitPath, ThePartFunctions) {
       {"C:\\DOS\\", "", "", "", "C:", "\\DOS\\"},
       {"..\\README", "README", "README", "", "", "..\\"},  // a '.' before the separator
       {".PROFILE", ".PRO", "", ".PRO", "", ""},
-      {"1:X", "X", "X", "", "1:", ""},  // any character before ':'
+      {"1:X", "X", "X", "", "1:", ""},                    // any character before ':'
       {"c:foo.bar", "foo.bar", "foo", ".bar", "c:", ""},  // case is kept
       {"a/b\\c.txt", "c.txt", "c", ".txt", "", "a/b\\"},
       {"x.y/z", "z", "z", "", "", "x.y/"},
@@ -84,9 +84,9 @@ TEST_F(Paths, FullAndDirInASubdirectory) {
       {"full(SUB\\FOO.TXT)", "C:SUB\\FOO.TXT"},  // a relative directory stays relative
       {"full()", "C:\\WORK\\"},
       {"full(c:foo)", "c:\\WORK\\foo"},
-      {"full(d:foo.txt)", "d:\\foo.txt"},       // every other drive stands at its root
+      {"full(d:foo.txt)", "d:\\foo.txt"},  // every other drive stands at its root
       {"full(README.TEXT)", "C:\\WORK\\README.TEX"},
-      {"full(q:x)", "q:\\x"},                   // no drive Q: the bare backslash
+      {"full(q:x)", "q:\\x"},  // no drive Q: the bare backslash
       {"full(1:x)", "1:\\x"},
       {"dir()", "C:\\WORK"},
       {"dir(c)", "C:\\WORK"},
@@ -121,7 +121,9 @@ TEST_F(Paths, LongResultsFailAsTooLong) {
       {"full(AB)", cur + "\\AB"},
       {"full(ABC)", cur + "\\ABC"},  // beyond DOS's 131 characters, well within a working text
       {"expand(A)", cur + "\\A"},
-      {"expand(????????.??" "?)", cur + "\\A"},  // the pattern is longer than the result
+      {"expand(????????.??"
+       "?)",
+       cur + "\\A"},  // the pattern is longer than the result
       {"expand(B)", ""},
   });
   make_file(deep + "/ABCDEFGH.TXT");
@@ -134,7 +136,7 @@ TEST_F(Paths, LongResultsFailAsTooLong) {
   cd("c");
   const std::string whole = std::string(1, '\\').append(text_max - 2, 'd').append(1, '\\');
   check_calls({fails("full(" + whole + ")", "full(" + whole + "): result too long\n"),  // C: makes it too long
-               {"expand(" + whole + ")", ""},                                            // no such directory
+               {"expand(" + whole + ")", ""},                                           // no such directory
                {"path(" + whole + ")", whole}},
               via::dispatcher);
 }

@@ -233,8 +233,8 @@ std::vector<double> boundary_values() {
   }
   for (double t : {1.015625, 12.03125, 123.0625, 1234.125, 12345.25, 4503599627370495.0}) add_neighbours(vs, t, 2);
   // The ends of the range.
-  for (double v : {DBL_TRUE_MIN, DBL_MIN, std::nextafter(DBL_MIN, 0.0), DBL_MAX, 1.0, double{FLT_MAX},
-                   double{FLT_MIN}, double{FLT_TRUE_MIN}})
+  for (double v : {DBL_TRUE_MIN, DBL_MIN, std::nextafter(DBL_MIN, 0.0), DBL_MAX, 1.0, double{FLT_MAX}, double{FLT_MIN},
+                   double{FLT_TRUE_MIN}})
     add_neighbours(vs, v, 4);
   std::size_t n = vs.size();
   for (std::size_t i = 0; i < n; ++i) vs.push_back(-vs[i]);
@@ -245,7 +245,8 @@ TEST(NumberTextProperty, BoundaryValuesMatchReference) {
   int mismatches = 0;
   for (double v : boundary_values()) {
     std::string got = number_text(v), want = reference(v);
-    if (got != want && ++mismatches <= 20) ADD_FAILURE() << "value " << std::hexfloat << v << ": got " << got << ", want " << want;
+    if (got != want && ++mismatches <= 20)
+      ADD_FAILURE() << "value " << std::hexfloat << v << ": got " << got << ", want " << want;
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -256,7 +257,8 @@ TEST(NumberTextProperty, RandomValuesMatchReference) {
   auto check = [&](double v) {
     if (!std::isfinite(v)) return;
     std::string got = number_text(v), want = reference(v);
-    if (got != want && ++mismatches <= 20) ADD_FAILURE() << "value " << std::hexfloat << v << ": got " << got << ", want " << want;
+    if (got != want && ++mismatches <= 20)
+      ADD_FAILURE() << "value " << std::hexfloat << v << ": got " << got << ", want " << want;
   };
   for (int i = 0; i < 200000; ++i) {
     std::uint64_t bits = rng();

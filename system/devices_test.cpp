@@ -44,8 +44,8 @@ TEST(Delay, WaitsWholeTicksOfTheSeconds) {
     std::uint64_t ms;
   };
   const row rows[] = {
-      {"delay(0)", 0},         {"delay()", 1045},  {"delay(1)", 1045},  {"delay(x)", 1045},
-      {"delay(2)", 2035},      {"delay(65535)", 65535030},  {"delay(65536)", 0},  // 16-bit count
+      {"delay(0)", 0},         {"delay()", 1045},          {"delay(1)", 1045},  {"delay(x)", 1045},
+      {"delay(2)", 2035},      {"delay(65535)", 65535030}, {"delay(65536)", 0},  // 16-bit count
       {"delay(-1)", 65535030},
   };
   fake_clock clock;
@@ -101,7 +101,7 @@ TEST(Sound, WalksTheTune) {
       {"sound(100,65976)", {"440/100"}, 110},  // the number wraps to 440
       {"sound(65636,440)", {"440/100"}, 110},  // the unit wraps to 100
       {"sound(-1,440)", {"440/65535"}, 65560},
-      {"sound(32768,440,)", {}, 0},            // 2 x 32768 wraps to 0 ms
+      {"sound(32768,440,)", {}, 0},  // 2 x 32768 wraps to 0 ms
       {"sound(65535,440,)", {"440/65534"}, 65560},
       {"sound(65535,0,)", {"0/131070"}, 131120},  // rests take 32 bits
   };

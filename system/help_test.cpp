@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,16 +195,14 @@ TEST(Info, ShowsTheBannerAndGivesTheVersion) {
 
 // All the functions of the program, in lookup order.
 const char* const all_functions[95] = {
-    "abs",    "add",    "alpha",  "and",    "asc",     "attr",  "batch", "bin",    "byte",  "char",
-    "chr",    "color",  "comm",   "concat", "date",    "delay", "diff",  "dir",    "div",   "drive",
-    "echo",   "env",    "eq",     "eqs",    "exec",    "exist", "expand", "ext",   "fdate", "file",
-    "free",   "full",   "ge",     "ges",    "gt",      "gts",   "help",  "hex",    "if",    "info",
-    "label",  "le",     "left",   "len",    "les",     "level", "line",  "lines",  "lt",    "lts",
-    "long",   "lookup", "low",    "matches", "mid",    "mod",   "mult",  "name",   "ne",    "neg",
-    "nes",    "net",    "node",   "not",    "num",     "number", "oct",  "or",     "path",  "point",
-    "pos",    "pow",    "prn",    "rand",   "read",    "replace", "right", "size", "sound", "string",
-    "sqr",    "sqrt",   "sub",    "tenv",   "time",    "total", "trans", "used",   "up",    "xor",
-    "ver",    "wild",   "word",   "write",  "zone",
+    "abs",  "add",    "alpha",  "and",     "asc",   "attr",    "batch", "bin",    "byte", "char",  "chr",  "color",
+    "comm", "concat", "date",   "delay",   "diff",  "dir",     "div",   "drive",  "echo", "env",   "eq",   "eqs",
+    "exec", "exist",  "expand", "ext",     "fdate", "file",    "free",  "full",   "ge",   "ges",   "gt",   "gts",
+    "help", "hex",    "if",     "info",    "label", "le",      "left",  "len",    "les",  "level", "line", "lines",
+    "lt",   "lts",    "long",   "lookup",  "low",   "matches", "mid",   "mod",    "mult", "name",  "ne",   "neg",
+    "nes",  "net",    "node",   "not",     "num",   "number",  "oct",   "or",     "path", "point", "pos",  "pow",
+    "prn",  "rand",   "read",   "replace", "right", "size",    "sound", "string", "sqr",  "sqrt",  "sub",  "tenv",
+    "time", "total",  "trans",  "used",    "up",    "xor",     "ver",   "wild",   "word", "write", "zone",
 };
 
 std::string source_file(const char* name) {
@@ -232,8 +230,7 @@ TEST(MorvikDoc, DescribesEveryFunctionAndNothingElse) {
     EXPECT_LE(line.size(), 79u) << line;  // no line comes in pieces
     std::size_t letters = 0;
     while (letters < line.size() && line[letters] >= 'a' && line[letters] <= 'z') ++letters;
-    if (letters >= 1 && letters <= 11 && letters < line.size() && line[letters] == '(')
-      topics.push_back(line.substr(0, letters));
+    if (letters >= 1 && letters <= 11 && letters < line.size() && line[letters] == '(') topics.push_back(line.substr(0, letters));
     at = end == std::string::npos ? docfile.size() : end + 1;
   }
   std::vector<std::string> sorted_topics = topics, sorted_all = all;

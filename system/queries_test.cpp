@@ -14,11 +14,10 @@ using testing::evaluate;
 TEST(If, ChoosesBetweenTwoTexts) {
   using testing::invalid;
   const testing::call_case rows[] = {
-      {"if(1,yes,no)", "yes"},     {"if(0,yes,no)", "no"},       {"if(0,yes)", ""},
-      {"if(1)", ""},               {"if(1, yes, no)", " yes"},   {"if(0,,no)", "no"},
-      {"if(1,,no)", ""},           {"if(0,a,b,c)", "b,c"},       {"if( -3,t,f)", "t"},
-      {"if(65536,t,f)", "f"},      // the condition is a 16-bit number
-      invalid("if(x,a,b)"),          invalid("if(,a,b)"),            invalid("if()"),
+      {"if(1,yes,no)", "yes"},    {"if(0,yes,no)", "no"}, {"if(0,yes)", ""}, {"if(1)", ""},
+      {"if(1, yes, no)", " yes"}, {"if(0,,no)", "no"},    {"if(1,,no)", ""}, {"if(0,a,b,c)", "b,c"},
+      {"if( -3,t,f)", "t"},       {"if(65536,t,f)", "f"},  // the condition is a 16-bit number
+      invalid("if(x,a,b)"),       invalid("if(,a,b)"),    invalid("if()"),
   };
   testing::check_calls(rows);
 }
