@@ -73,7 +73,7 @@ std::string state_of(const std::string& block, const std::string& now) {
 }
 
 enum class edit { single_page, multi_page };
-enum class seen { old_block, new_block };
+enum class seen { old_contents, new_contents };
 
 // The block and its journal in a temporary directory of their own.
 class BlockFileFaults : public testing::drive_tree {
@@ -196,67 +196,67 @@ TEST_F(BlockFileFaults, EveryFailedCallLeavesTheOldOrTheNewBlock) {
   const fault_row rows[] = {
       // While the journal is written: the block is not touched yet.
       {"journal: short write, then a full disk", edit::multi_page, plan(fc::pwrite, ff::journal, fk::short_then_fail, ENOSPC),
-       seen::old_block, "cannot be written (No space left on device)", true},
-      {"journal: full disk", edit::multi_page, plan(fc::pwrite, ff::journal, fk::fail, ENOSPC), seen::old_block,
+       seen::old_contents, "cannot be written (No space left on device)", true},
+      {"journal: full disk", edit::multi_page, plan(fc::pwrite, ff::journal, fk::fail, ENOSPC), seen::old_contents,
        "cannot be written (No space left on device)", true},
       {"journal: short write, then the rest", edit::multi_page, plan(fc::pwrite, ff::journal, fk::short_transfer),
-       seen::new_block, nullptr, false},
-      {"journal: cannot be created", edit::multi_page, plan(fc::open, ff::journal, fk::fail, ENOSPC, 2), seen::old_block,
+       seen::new_contents, nullptr, false},
+      {"journal: cannot be created", edit::multi_page, plan(fc::open, ff::journal, fk::fail, ENOSPC, 2), seen::old_contents,
        "cannot be created (No space left on device)", true},
-      {"journal: its sync fails", edit::multi_page, plan(fc::fsync, ff::journal, fk::fail, EIO), seen::old_block,
+      {"journal: its sync fails", edit::multi_page, plan(fc::fsync, ff::journal, fk::fail, EIO), seen::old_contents,
        "cannot be written (Input/output error)", true},
-      {"journal: its directory's sync fails", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO), seen::old_block,
+      {"journal: its directory's sync fails", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO), seen::old_contents,
        "cannot be written (Input/output error)", true},
       // The block's own bytes: the old ones are put back.
-      {"block: the bytes to replace cannot be read", edit::multi_page, plan(fc::pread, ff::file, fk::fail, EIO), seen::old_block,
+      {"block: the bytes to replace cannot be read", edit::multi_page, plan(fc::pread, ff::file, fk::fail, EIO), seen::old_contents,
        "cannot be read (Input/output error)", false},
-      {"block: its write fails", edit::multi_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_block,
+      {"block: its write fails", edit::multi_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_contents,
        "cannot be written (Input/output error)", false},
       {"block: short write, then an I/O error", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_then_fail, EIO),
-       seen::old_block, "cannot be written (Input/output error)", false},
-      {"block: short write, then the rest", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_transfer), seen::new_block,
+       seen::old_contents, "cannot be written (Input/output error)", false},
+      {"block: short write, then the rest", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_transfer), seen::new_contents,
        nullptr, false},
-      {"block: its sync fails once", edit::multi_page, plan(fc::fsync, ff::file, fk::fail, EIO), seen::old_block,
+      {"block: its sync fails once", edit::multi_page, plan(fc::fsync, ff::file, fk::fail, EIO), seen::old_contents,
        "cannot be written (Input/output error)", false},
       // The old bytes cannot be put back either: the journal completes the edit.
-      {"block: every write fails", edit::multi_page, plan(fc::pwrite, ff::file, fk::fail, EIO, 1, true), seen::new_block,
+      {"block: every write fails", edit::multi_page, plan(fc::pwrite, ff::file, fk::fail, EIO, 1, true), seen::new_contents,
        "cannot be written; the next access completes the change from its journal (Input/output error)", false},
-      {"block: every sync fails", edit::multi_page, plan(fc::fsync, ff::file, fk::fail, EIO, 1, true), seen::new_block,
+      {"block: every sync fails", edit::multi_page, plan(fc::fsync, ff::file, fk::fail, EIO, 1, true), seen::new_contents,
        "cannot be written; the next access completes the change from its journal (Input/output error)", false},
       // The edit is made; only the journal's removal fails (it is marked spent).
-      {"journal: cannot be removed", edit::multi_page, plan(fc::unlink, ff::journal, fk::fail, EIO), seen::new_block, nullptr,
+      {"journal: cannot be removed", edit::multi_page, plan(fc::unlink, ff::journal, fk::fail, EIO), seen::new_contents, nullptr,
        false},
       {"journal: its removal does not reach the disk", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO, 2),
-       seen::new_block, nullptr, false},
+       seen::new_contents, nullptr, false},
       // An edit within one page: one write, and the old bytes back when it fails.
       {"one page: short write, then a full disk", edit::single_page, plan(fc::pwrite, ff::file, fk::short_then_fail, ENOSPC),
-       seen::old_block, "cannot be written (No space left on device)", false},
-      {"one page: its write fails", edit::single_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_block,
+       seen::old_contents, "cannot be written (No space left on device)", false},
+      {"one page: its write fails", edit::single_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_contents,
        "cannot be written (Input/output error)", false},
-      {"one page: short write, then the rest", edit::single_page, plan(fc::pwrite, ff::file, fk::short_transfer), seen::new_block,
+      {"one page: short write, then the rest", edit::single_page, plan(fc::pwrite, ff::file, fk::short_transfer), seen::new_contents,
        nullptr, false},
       {"one page: the bytes to replace cannot be read", edit::single_page, plan(fc::pread, ff::file, fk::fail, EIO),
-       seen::old_block, "cannot be read (Input/output error)", false},
+       seen::old_contents, "cannot be read (Input/output error)", false},
       // Before anything is written.
-      {"lock: interrupted by a signal", edit::multi_page, plan(fc::flock, ff::file, fk::fail, EINTR), seen::new_block, nullptr,
+      {"lock: interrupted by a signal", edit::multi_page, plan(fc::flock, ff::file, fk::fail, EINTR), seen::new_contents, nullptr,
        false},
       {"one page: the lock interrupted by a signal", edit::single_page, plan(fc::flock, ff::file, fk::fail, EINTR),
-       seen::new_block, nullptr, false},
-      {"lock: refused", edit::single_page, plan(fc::flock, ff::file, fk::fail, ENOLCK), seen::old_block,
+       seen::new_contents, nullptr, false},
+      {"lock: refused", edit::single_page, plan(fc::flock, ff::file, fk::fail, ENOLCK), seen::old_contents,
        "cannot be locked (No locks available)", false},
-      {"block: cannot be examined", edit::multi_page, plan(fc::fstat, ff::file, fk::fail, EIO), seen::old_block,
+      {"block: cannot be examined", edit::multi_page, plan(fc::fstat, ff::file, fk::fail, EIO), seen::old_contents,
        "cannot be examined (Input/output error)", false},
-      {"block: cannot be opened", edit::single_page, plan(fc::open, ff::file, fk::fail, EACCES), seen::old_block,
+      {"block: cannot be opened", edit::single_page, plan(fc::open, ff::file, fk::fail, EACCES), seen::old_contents,
        "cannot be opened for reading and writing (Permission denied)", false},
       {"sparse block: its space cannot be reserved", edit::single_page, plan(fc::fallocate, ff::file, fk::fail, ENOSPC),
-       seen::old_block, "cannot be written (No space left on device)", false, true},
+       seen::old_contents, "cannot be written (No space left on device)", false, true},
   };
   for (const fault_row& r : rows) {
     SCOPED_TRACE(r.name);
     unlink(journal_.c_str());
     make_block(r.sparse);
     const std::string now = r.what == edit::multi_page ? multi_page_block() : single_page_block();
-    const std::string& expected = r.after == seen::new_block ? now : old_block;
+    const std::string& expected = r.after == seen::new_contents ? now : old_block;
     dos_test_inject_fault(&r.fault);
     std::string err;
     int st = run_edit(now, &err);
@@ -294,13 +294,13 @@ TEST_F(BlockFileFaults, AKilledWriterIsCompletedOrUndone) {
     fault_plan fault;
     seen after;
   } rows[] = {
-      {"while the journal is written", plan(fc::pwrite, ff::journal, fk::short_then_kill), seen::old_block},
+      {"while the journal is written", plan(fc::pwrite, ff::journal, fk::short_then_kill), seen::old_contents},
       // Complete, though not yet on the disk: a kill leaves it to be applied.
-      {"before the journal's sync", plan(fc::fsync, ff::journal, fk::kill), seen::new_block},
-      {"after the journal, before the block", after_journal, seen::new_block},
-      {"halfway through the block", mid_write, seen::new_block},
-      {"before the block's sync", plan(fc::fsync, ff::file, fk::kill), seen::new_block},
-      {"before the journal is removed", plan(fc::unlink, ff::journal, fk::kill), seen::new_block},
+      {"before the journal's sync", plan(fc::fsync, ff::journal, fk::kill), seen::new_contents},
+      {"after the journal, before the block", after_journal, seen::new_contents},
+      {"halfway through the block", mid_write, seen::new_contents},
+      {"before the block's sync", plan(fc::fsync, ff::file, fk::kill), seen::new_contents},
+      {"before the journal is removed", plan(fc::unlink, ff::journal, fk::kill), seen::new_contents},
   };
   const std::string now = multi_page_block();
   for (const kill_row& r : rows) {
@@ -314,7 +314,7 @@ TEST_F(BlockFileFaults, AKilledWriterIsCompletedOrUndone) {
           std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    check_later_runs(r.after == seen::new_block ? now : old_block, r.name);
+    check_later_runs(r.after == seen::new_contents ? now : old_block, r.name);
   }
 }
 
@@ -373,17 +373,17 @@ TEST_F(BlockFileFaults, ASharedBlockIsOldOrNew) {
     seen after;
     const char* message;
   } rows[] = {
-      {"journal: full disk", plan(fc::pwrite, ff::any, fk::fail, ENOSPC), seen::old_block,
+      {"journal: full disk", plan(fc::pwrite, ff::any, fk::fail, ENOSPC), seen::old_contents,
        "cannot write its journal (No space left on device)"},
-      {"journal: short write, then a full disk", plan(fc::pwrite, ff::any, fk::short_then_fail, ENOSPC), seen::old_block,
+      {"journal: short write, then a full disk", plan(fc::pwrite, ff::any, fk::short_then_fail, ENOSPC), seen::old_contents,
        "cannot write its journal (No space left on device)"},
-      {"block: its write fails", plan(fc::pwrite, ff::any, fk::fail, EIO, 2), seen::old_block,
+      {"block: its write fails", plan(fc::pwrite, ff::any, fk::fail, EIO, 2), seen::old_contents,
        "cannot be written (Input/output error)"},
-      {"block: short write, then an I/O error", plan(fc::pwrite, ff::any, fk::short_then_fail, EIO, 2), seen::old_block,
+      {"block: short write, then an I/O error", plan(fc::pwrite, ff::any, fk::short_then_fail, EIO, 2), seen::old_contents,
        "cannot be written (Input/output error)"},
-      {"block: every write fails", plan(fc::pwrite, ff::any, fk::fail, EIO, 2, true), seen::new_block,
+      {"block: every write fails", plan(fc::pwrite, ff::any, fk::fail, EIO, 2, true), seen::new_contents,
        "cannot be written; the next access completes the change from its journal (Input/output error)"},
-      {"block: short write, then the rest", plan(fc::pwrite, ff::any, fk::short_transfer, 0, 2), seen::new_block, nullptr},
+      {"block: short write, then the rest", plan(fc::pwrite, ff::any, fk::short_transfer, 0, 2), seen::new_contents, nullptr},
   };
   const std::string now = multi_page_block();
   for (const shared_row& r : rows) {
@@ -414,7 +414,7 @@ TEST_F(BlockFileFaults, ASharedBlockIsOldOrNew) {
     std::string seen_now(blk.data, blk.capacity);
     blockfile::release();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(state_of(seen_now, now), r.after == seen::new_block ? "new" : "old");
+    EXPECT_EQ(state_of(seen_now, now), r.after == seen::new_contents ? "new" : "old");
   }
 }
 

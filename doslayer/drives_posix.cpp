@@ -184,7 +184,7 @@ std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length
   int d = drive_of(drive);
   if (d == 0) return dos_err_invalid_drive;
   host_path_text dir(hostfs::drive_root(d));
-  host_path_text text;
+  host_path_text dos_path;
   std::string_view rest;
   if (!hostfs::drive_cwd(d, rest)) return dos_err_path_not_found;
   while (!rest.empty()) {
@@ -194,25 +194,25 @@ std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length
     if (comp.empty()) continue;
     std::uint16_t err = 0;
     hostfs::listing* l = hostfs::list_directory(dir.empty() ? "/" : dir.c_str(), err);
-    if (!text.empty()) text.push_back('\\');
+    if (!dos_path.empty()) dos_path.push_back('\\');
     if (const hostfs::dir_entry* e = l != nullptr ? l->find_host(comp) : nullptr; e != nullptr) {
-      text.append(e->dos_name());
+      dos_path.append(e->dos_name());
     } else {
       // A directory that may be passed but not listed: its own name where
       // that is an 8.3 name, else the first short name it would get.
-      text.append(dos_is_83(comp) ? dos_upper_83(comp).view() : dos_alias(dos_make_alias_basis(comp), 1).view());
+      dos_path.append(dos_is_83(comp) ? dos_upper_83(comp).view() : dos_alias(dos_make_alias_basis(comp), 1).view());
     }
     dir.push_back('/');
     dir.append(comp);
     if (dir.overflowed()) return dos_err_path_not_found;
   }
-  if (text.overflowed()) return dos_err_path_not_found;
-  auto needed = static_cast<std::int16_t>(text.size() + 1);
+  if (dos_path.overflowed()) return dos_err_path_not_found;
+  auto needed = static_cast<std::int16_t>(dos_path.size() + 1);
   if (*length < needed) {
     *length = needed;
     return dos_err_buffer_overflow;
   }
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  std::memcpy(buffer, dos_path.c_str(), dos_path.size() + 1);
   return 0;
 }
 

@@ -314,7 +314,7 @@ std::uint16_t dos_close(dos_file& f) {
 int dos_fgets(dos_file f, char* dst, int n) {
   file_slot* s = slot_of(f);
   if (s == nullptr || n < 1 || s->mode == dos_mode::append_text) return -1;
-  const bool text = s->mode == dos_mode::read_text;
+  const bool text_mode = s->mode == dos_mode::read_text;
   unsigned char* b = buffer_of(s);
   const auto want = static_cast<std::size_t>(n - 1);
   std::size_t got = 0;
@@ -327,7 +327,7 @@ int dos_fgets(dos_file f, char* dst, int n) {
     unsigned char* p = b + s->pos;
     std::size_t avail = s->end - s->pos;
     std::size_t room = want - got;
-    if (!text) {
+    if (!text_mode) {
       std::size_t w = avail < room ? avail : room;
       const void* q = std::memchr(p, '\n', w);
       std::size_t take = q != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p) + 1 : w;
@@ -448,7 +448,7 @@ std::uint16_t dos_count_lines(dos_file f, int n, std::uint64_t& count) {
   if (s == nullptr || s->mode == dos_mode::append_text) return dos_err_invalid_handle;
   if (n < 2) return dos_err_invalid_parameter;
   const auto m = static_cast<std::uint64_t>(n - 1);
-  const bool text = s->mode == dos_mode::read_text;
+  const bool text_mode = s->mode == dos_mode::read_text;
   const bool by_windows = m >= 64;
   unsigned char* b = buffer_of(s);
   line_feed_windows windows;
@@ -459,7 +459,7 @@ std::uint16_t dos_count_lines(dos_file f, int n, std::uint64_t& count) {
   auto pieces = [&](const unsigned char* p, std::size_t i) -> std::uint64_t {
     std::uint64_t seg = cur + 1;
     if (seg <= m) return 1;
-    if (text && (i > 0 ? p[i - 1] == '\r' : prev_cr)) --seg;
+    if (text_mode && (i > 0 ? p[i - 1] == '\r' : prev_cr)) --seg;
     return (seg + m - 1) / m;
   };
   for (;;) {
@@ -541,13 +541,13 @@ std::uint16_t dos_file_size(dos_file f, std::uint64_t& size) {
   return 0;
 }
 
-std::uint16_t dos_write_text(dos_file f, std::string_view text) {
+std::uint16_t dos_write_text(dos_file f, std::string_view line) {
   file_slot* s = slot_of(f);
   if (s == nullptr || s->mode != dos_mode::append_text) return dos_err_invalid_handle;
   char chunk[1024];
   std::size_t n = 0;
   bool ok = true;
-  for (char c : text) {
+  for (char c : line) {
     if (n + 2 > sizeof chunk) {
       ok = posix_io::write_all(s->fd, chunk, n) && ok;
       n = 0;

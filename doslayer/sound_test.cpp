@@ -142,7 +142,7 @@ std::vector<note> analyse_wav(const std::string& wav) {
   std::size_t i = 0;
   while (i < runs.size()) {
     if (runs[i].value == 0) {
-      notes.push_back({0, runs[i].length * 1000.0 / rate});
+      notes.push_back({0, static_cast<double>(runs[i].length) * 1000.0 / rate});
       ++i;
       continue;
     }
@@ -166,8 +166,8 @@ std::vector<note> analyse_wav(const std::string& wav) {
       total += lengths[k];
       if (k != 0 && k + 1 != lengths.size()) inner += lengths[k];
     }
-    int hz = lengths.size() < 3 ? -1 : static_cast<int>((lengths.size() - 2) * rate / (2.0 * inner) + 0.5);
-    notes.push_back({hz, total * 1000.0 / rate});
+    int hz = lengths.size() < 3 ? -1 : static_cast<int>(static_cast<double>(lengths.size() - 2) * rate / (2.0 * static_cast<double>(inner)) + 0.5);
+    notes.push_back({hz, static_cast<double>(total) * 1000.0 / rate});
     i = j;
   }
   return notes;

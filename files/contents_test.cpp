@@ -81,7 +81,7 @@ TEST_F(Contents, LineCountAgreesWithTheLineReader) {
     const int longest = round % 3 == 0 ? 400 : 140;
     while (bytes.size() < size) {
       bytes.append(rng() % longest, static_cast<char>('a' + rng() % 26));
-      const unsigned end = rng() % 10;
+      const auto end = rng() % 10;
       bytes += end < 6 ? "\n" : end < 8 ? "\r\n" : end < 9 ? "\r" : "\r\r\n";
     }
     if (round == 1) bytes.replace(65535, 2, "\r\n");  // a CR LF across the first read

@@ -78,9 +78,9 @@ void exact_decimal(double v, std::string& digits, int& point) {
     // m * 2^e = m * 5^-e / 10^-e
     int n = -e;
     for (; n >= 13; n -= 13) b.mul(1220703125u);  // 5^13
-    std::uint32_t f = 1;
-    for (; n > 0; --n) f *= 5;
-    b.mul(f);
+    std::uint32_t five_power = 1;
+    for (; n > 0; --n) five_power *= 5;
+    b.mul(five_power);
     point = -e;
   }
   digits = b.str();
