@@ -208,8 +208,8 @@ TEST_F(BlockFileFaults, EveryFailedCallLeavesTheOldOrTheNewBlock) {
       {"journal: its directory's sync fails", edit::multi_page, plan(fc::fsync, ff::directory, fk::fail, EIO), seen::old_contents,
        "cannot be written (Input/output error)", true},
       // The block's own bytes: the old ones are put back.
-      {"block: the bytes to replace cannot be read", edit::multi_page, plan(fc::pread, ff::file, fk::fail, EIO), seen::old_contents,
-       "cannot be read (Input/output error)", false},
+      {"block: the bytes to replace cannot be read", edit::multi_page, plan(fc::pread, ff::file, fk::fail, EIO),
+       seen::old_contents, "cannot be read (Input/output error)", false},
       {"block: its write fails", edit::multi_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_contents,
        "cannot be written (Input/output error)", false},
       {"block: short write, then an I/O error", edit::multi_page, plan(fc::pwrite, ff::file, fk::short_then_fail, EIO),
@@ -233,8 +233,8 @@ TEST_F(BlockFileFaults, EveryFailedCallLeavesTheOldOrTheNewBlock) {
        seen::old_contents, "cannot be written (No space left on device)", false},
       {"one page: its write fails", edit::single_page, plan(fc::pwrite, ff::file, fk::fail, EIO), seen::old_contents,
        "cannot be written (Input/output error)", false},
-      {"one page: short write, then the rest", edit::single_page, plan(fc::pwrite, ff::file, fk::short_transfer), seen::new_contents,
-       nullptr, false},
+      {"one page: short write, then the rest", edit::single_page, plan(fc::pwrite, ff::file, fk::short_transfer),
+       seen::new_contents, nullptr, false},
       {"one page: the bytes to replace cannot be read", edit::single_page, plan(fc::pread, ff::file, fk::fail, EIO),
        seen::old_contents, "cannot be read (Input/output error)", false},
       // Before anything is written.

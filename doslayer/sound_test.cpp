@@ -166,7 +166,9 @@ std::vector<note> analyse_wav(const std::string& wav) {
       total += lengths[k];
       if (k != 0 && k + 1 != lengths.size()) inner += lengths[k];
     }
-    int hz = lengths.size() < 3 ? -1 : static_cast<int>(static_cast<double>(lengths.size() - 2) * rate / (2.0 * static_cast<double>(inner)) + 0.5);
+    int hz = lengths.size() < 3
+                 ? -1
+                 : static_cast<int>(static_cast<double>(lengths.size() - 2) * rate / (2.0 * static_cast<double>(inner)) + 0.5);
     notes.push_back({hz, static_cast<double>(total) * 1000.0 / rate});
     i = j;
   }
