@@ -23,9 +23,10 @@ bench_tmp() {
 }
 
 # layer_driver: sets $driver to the layer's benchmark driver (built with
-# -DMORVIK_BENCH=ON beside $morvik, or named by BENCH_DRIVER), or stops.
+# -DMORVIK_BENCH=ON in the build tree of $morvik, which sits in its bin/, or
+# named by BENCH_DRIVER), or stops.
 layer_driver() {
-  driver=${BENCH_DRIVER:-$(dirname "$morvik")/bench/morvik_layer_bench}
+  driver=${BENCH_DRIVER:-$(dirname "$(dirname "$morvik")")/bench/morvik_layer_bench}
   [ -x "$driver" ] || { echo "build with -DMORVIK_BENCH=ON first ($driver is missing)" >&2; exit 1; }
 }
 
