@@ -23,6 +23,7 @@ void set_call_name(std::string_view name) { current_call = name; }
 std::string_view call_name() { return current_call; }
 
 status fail_invalid(std::string_view args) { return call_shape(current_call, args, "invalid arguments", nullptr); }
+status fail_unavailable(std::string_view args) { return call_shape(current_call, args, "not available on this host", nullptr); }
 status fail_unknown(std::string_view name, std::string_view args) { return call_shape(name, args, "unknown function", nullptr); }
 status fail_reason(std::string_view args, std::string_view reason) { return call_shape(current_call, args, reason, nullptr); }
 status fail_reason(std::string_view args, std::string_view reason, std::string_view what) {

@@ -28,6 +28,8 @@ status fail_invalid(std::string_view args);
 status fail_reason(std::string_view args, std::string_view reason);
 // "%s(%s): %s %s\n": a reason and what it concerns (a file name).
 status fail_reason(std::string_view args, std::string_view reason, std::string_view what);
+// "%s(%s): not available on this host\n": a device the host does not offer.
+status fail_unavailable(std::string_view args);
 // "%s(%s): unknown function\n"
 status fail_unknown(std::string_view name, std::string_view args);
 // "%s(%s): result too long\n": a result or rebuilt text beyond a working

@@ -68,7 +68,8 @@ int host_option(int argc, char** argv) {
 int morvik_main(int argc, char** argv) {
   if (argc >= 2) {
     std::string_view first = argv[1];
-    if (first == "--help" || first == "--version" || first == "--init") return host_option(argc, argv);
+    if (first == "--help" || first == "--version" || (first == "--init" && dos_shell_integration()))
+      return host_option(argc, argv);
   }
 
   random_seed(random_seed_for_time(dos_time()));

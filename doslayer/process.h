@@ -5,11 +5,21 @@
 
 namespace morvik {
 
-// Records the environment the program was started with (called by main).
+// The program's start, from main's arguments: records the environment the
+// host started it with and turns the command line into the program's name
+// and the words of its command tail. A POSIX host hands the words as they
+// are; on Windows the tail is the command line after the program's name as
+// typed, one word (none when nothing follows the name), and the environment
+// is the process's own, converted to the code page of the texts.
+void dos_startup_main(int& argc, char**& argv, char** envp);
+// Records `envp` as the start-up environment (a test's environment).
 void dos_startup(char** envp);
+// True where the host's shells can be linked to the program (--init).
+bool dos_shell_integration();
 // The environment as it was at start-up (NULL-terminated "NAME=value" list).
 char* const* dos_startup_environ();
-// The value of a variable of the start-up environment, or nullptr.
+// The value of a variable of the start-up environment, or nullptr. Names
+// match as the host matches them (on Windows ignoring case).
 const char* dos_getenv(const char* name);
 
 // Ends the process with `code` after flushing the standard output.

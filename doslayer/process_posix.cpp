@@ -19,6 +19,10 @@ char* empty_env[] = {nullptr};
 
 void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
 
+void dos_startup_main(int&, char**&, char** envp) { dos_startup(envp); }
+
+bool dos_shell_integration() { return true; }
+
 char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
 
 const char* dos_getenv(const char* name) {

@@ -8,7 +8,9 @@
 #include "doslayer/process.h"
 #include "doslayer/timer.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace morvik::testing {
 
@@ -41,12 +43,17 @@ class fake_clock {
 // Sets (or with nullptr removes) a variable of the environment that the
 // program reads its settings from.
 inline void set_setting(const char* name, const char* value) {
+#ifdef _WIN32
+  ::_putenv_s(name, value != nullptr ? value : "");
+  dos_startup(_environ);
+#else
   if (value != nullptr) {
     ::setenv(name, value, 1);
   } else {
     ::unsetenv(name);
   }
   dos_startup(environ);
+#endif
 }
 
 }  // namespace morvik::testing

@@ -2,6 +2,7 @@
 #include "core/scan.h"
 #include "doslayer/console.h"
 #include "doslayer/ports.h"
+#include "doslayer/services.h"
 #include "doslayer/sound.h"
 #include "doslayer/timer.h"
 #include "system/system.h"
@@ -12,6 +13,8 @@ namespace {
 
 // prn and comm: one algorithm, two kinds of port.
 status port_status(text& args, dos_port kind, const char* missing) {
+  if (!dos_service_available(kind == dos_port::printer ? dos_service::printer : dos_service::serial))
+    return fail_unavailable(args.view());
   std::uint16_t port = 1;
   scan<"%u">(args.view(), port);
   if (port == 0 || !dos_port_exists(kind, port)) return fail_reason(args.view(), missing);
@@ -41,6 +44,7 @@ status fn_prn(text& args) { return port_status(args, dos_port::printer, "printer
 status fn_comm(text& args) { return port_status(args, dos_port::serial, "port doesn't exist"); }
 
 status fn_color(text& args) {
+  if (!dos_service_available(dos_service::colours)) return fail_unavailable(args.view());
   std::uint16_t attribute = 7;
   scan<"%u">(args.view(), attribute);
   unsigned a = attribute & 0xFFu;
@@ -62,6 +66,7 @@ status fn_color(text& args) {
 }
 
 status fn_delay(text& args) {
+  if (!dos_service_available(dos_service::timer)) return fail_unavailable(args.view());
   std::uint16_t seconds = 1;
   scan<"%u">(args.view(), seconds);
   DosSleep(static_cast<std::uint32_t>(seconds) * 1000u);
@@ -75,6 +80,7 @@ status fn_delay(text& args) {
 // note adds a unit; behind the last note every comma adds one. Any character
 // other than a digit or a comma is skipped.
 status fn_sound(text& args) {
+  if (!dos_service_available(dos_service::sound)) return fail_unavailable(args.view());
   result_buf.clear();
   tune.clear();
   std::uint16_t unit = 0;

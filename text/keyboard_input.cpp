@@ -8,6 +8,7 @@
 #include "doslayer/keyboard.h"
 #include "doslayer/master.h"
 #include "doslayer/process.h"
+#include "doslayer/services.h"
 #include "text/text.h"
 
 namespace morvik {
@@ -41,6 +42,7 @@ std::size_t show_prompt(const text& prompt) {
 }  // namespace
 
 status fn_char(text& args) {
+  if (!dos_service_available(dos_service::keyboard)) return fail_unavailable(args.view());
   key_prompt.clear();
   key_set.clear();
   std::int16_t seconds = 0;
@@ -94,6 +96,7 @@ status fn_char(text& args) {
 // A length above 129 is taken as 129, one below 0 as 0 (only Enter and Esc
 // then have an effect).
 status fn_string(text& args) {
+  if (!dos_service_available(dos_service::keyboard)) return fail_unavailable(args.view());
   line_prompt.clear();
   std::int16_t length = line_default;
   scan<"%[^,],%d">(args, line_prompt, length);  // both fields are optional

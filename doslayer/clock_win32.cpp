@@ -1,0 +1,36 @@
+#include <windows.h>
+
+#include "doslayer/clock.h"
+
+namespace morvik {
+
+namespace {
+
+bool pinned = false;
+clock_reading pinned_reading;
+
+bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int day_of_year(int year, int month, int day) {
+  static constexpr int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  return before[month - 1] + day - 1 + (month > 2 && leap(year) ? 1 : 0);
+}
+
+}  // namespace
+
+void dos_test_pin_clock(const clock_reading* reading) {
+  pinned = reading != nullptr;
+  if (pinned) pinned_reading = *reading;
+}
+
+// The local time as the system keeps it (its time zone and its daylight
+// saving rules).
+clock_reading dos_local_now() {
+  if (pinned) return pinned_reading;
+  SYSTEMTIME t{};
+  ::GetLocalTime(&t);
+  return {t.wSecond,    t.wMinute,      t.wHour,      t.wDay,
+          t.wMonth - 1, t.wYear - 1900, t.wDayOfWeek, day_of_year(t.wYear, t.wMonth, t.wDay)};
+}
+
+}  // namespace morvik

@@ -1,0 +1,155 @@
+// The process on Windows: the environment and the command line as UTF-16
+// from the system, converted once to the code page at start-up.
+#include "doslayer/process_win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "doslayer/codepage_win32.h"
+#include "doslayer/console.h"
+#include "doslayer/dosname.h"
+#include "doslayer/files.h"
+#include "doslayer/master.h"
+#include "doslayer/process.h"
+
+namespace morvik {
+
+namespace {
+
+char** startup_env = nullptr;
+char* empty_env[] = {nullptr};
+
+// The process's environment in the code page, and the UTF-16 entry each
+// came from. The system's block is never freed: the wide pointers stay valid.
+constexpr std::size_t max_entries = 16384;
+bounded_text<env_block_max> env_bytes;
+char* env_entries[max_entries + 1];
+const wchar_t* env_wide[max_entries];
+std::size_t env_count = 0;
+bool env_converted = false;
+
+// The command tail, at most a whole command line in the code page.
+bounded_text<win32::wide_max * 3> tail;
+char* words[3];
+char program_name[] = "morvik";
+
+void convert_environment() {
+  env_bytes.clear();
+  env_count = 0;
+  const wchar_t* block = ::GetEnvironmentStringsW();
+  for (const wchar_t* e = block; e != nullptr && *e != L'\0' && env_count < max_entries; e += wcslen(e) + 1) {
+    const std::size_t start = env_bytes.size();
+    if (!win32::append_bytes(e, wcslen(e), env_bytes) || !env_bytes.push_back('\0')) {
+      // No room for more: what was converted stands, the rest is left out.
+      env_bytes.truncate(start);
+      break;
+    }
+    env_wide[env_count++] = e;
+  }
+  // The entries lie one behind the other, each with its NUL.
+  char* p = env_bytes.data();
+  for (std::size_t i = 0; i < env_count; ++i) {
+    env_entries[i] = p;
+    p += std::strlen(p) + 1;
+  }
+  env_entries[env_count] = nullptr;
+  env_converted = true;
+}
+
+// The command line after the program's name as typed: a name in quotes ends
+// at the closing quote, any other at the first blank or tab. The blanks
+// between name and tail are left out too; the rest is kept as it is.
+const wchar_t* tail_of(const wchar_t* line) {
+  if (line == nullptr) return L"";
+  if (*line == L'"') {
+    ++line;
+    while (*line != L'\0' && *line != L'"') ++line;
+    if (*line == L'"') ++line;
+  } else {
+    while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
+  }
+  while (*line == L' ' || *line == L'\t') ++line;
+  return line;
+}
+
+bool same_name(const char* entry, const char* name, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (to_upper_ascii(entry[i]) != to_upper_ascii(name[i])) return false;
+  }
+  return entry[n] == '=';
+}
+
+}  // namespace
+
+namespace win32 {
+
+const wchar_t* startup_wide_entry(const char* entry) {
+  if (!env_converted || env_count == 0) return nullptr;
+  if (entry < env_entries[0] || entry > env_entries[env_count - 1]) return nullptr;
+  for (std::size_t i = 0; i < env_count; ++i) {
+    if (env_entries[i] == entry) return env_wide[i];
+  }
+  return nullptr;
+}
+
+}  // namespace win32
+
+void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
+
+void dos_startup_main(int& argc, char**& argv, char**) {
+  convert_environment();
+  dos_startup(env_entries);
+  const wchar_t* t = tail_of(::GetCommandLineW());
+  tail.clear();
+  win32::append_bytes(t, wcslen(t), tail);
+  words[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : program_name;
+  words[1] = tail.data();
+  words[2] = nullptr;
+  argc = tail.empty() ? 1 : 2;
+  if (tail.empty()) words[1] = nullptr;
+  argv = words;
+}
+
+bool dos_shell_integration() { return false; }
+
+char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
+
+// Names are matched ignoring case, as Windows matches them.
+const char* dos_getenv(const char* name) {
+  std::size_t n = std::strlen(name);
+  for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
+    if (**e != '=' && same_name(*e, name, n)) return *e + n + 1;
+  }
+  return nullptr;
+}
+
+void dos_exit(int code) {
+  if (master_finish() != 0 && code == 0) code = 255;
+  con_flush();
+  ::ExitProcess(static_cast<UINT>(code));
+}
+
+std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::uint16_t dos_program_file(host_path_text& path) {
+  path.clear();
+  static wchar_t self[win32::wide_max + 1];
+  DWORD n = ::GetModuleFileNameW(nullptr, self, win32::wide_max);
+  if (n == 0 || n >= win32::wide_max) return dos_err_file_not_found;
+  if (!win32::append_bytes(self, n, path)) return dos_err_file_not_found;
+  return 0;
+}
+
+// The program's data lies beside morvik.exe.
+std::uint16_t dos_program_data(std::string_view name, host_path_text& path) {
+  if (dos_program_file(path) != 0) return dos_err_file_not_found;
+  std::size_t sep = path.view().find_last_of("\\/");
+  if (sep == std::string_view::npos) return dos_err_file_not_found;
+  path.truncate(sep + 1);
+  path.append(name);
+  return path.overflowed() ? dos_err_file_not_found : 0;
+}
+
+}  // namespace morvik

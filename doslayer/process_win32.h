@@ -1,0 +1,13 @@
+// What the Windows start-up keeps of the process's own environment for the
+// rest of the layer.
+#pragma once
+
+namespace morvik::win32 {
+
+// The UTF-16 entry ("NAME=value") that the start-up converted to the
+// environment entry `entry` (a pointer among dos_startup_environ's after
+// dos_startup_main), or nullptr when `entry` is none of them: an entry
+// handed on unchanged is handed on exactly as the system gave it.
+const wchar_t* startup_wide_entry(const char* entry);
+
+}  // namespace morvik::win32
