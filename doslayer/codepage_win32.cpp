@@ -8,6 +8,9 @@ namespace {
 
 unsigned chosen = 0;
 
+constexpr std::size_t piece_units = 4096;
+char scratch[4 * piece_units];
+
 }  // namespace
 
 unsigned code_page() {
@@ -19,39 +22,28 @@ unsigned code_page() {
 }
 
 bool append_bytes(const wchar_t* w, std::size_t n, text_base& out) {
-  if (n == 0) return true;
   const unsigned cp = code_page();
-  // UTF-8 and UTF-7 take no replacement character of their own choosing:
-  // the system puts U+FFFD's bytes for what cannot be converted.
-  // Elsewhere no "best fit" either: a character the code page lacks is '?',
+  // UTF-8 and UTF-7 take no replacement character of their own choosing
+  // (the system puts U+FFFD's bytes for what cannot be converted), the
+  // others no "best fit" either: a character the code page lacks is '?',
   // never a look-alike.
   const bool utf = cp == CP_UTF8 || cp == CP_UTF7;
   const DWORD flags = utf ? 0 : WC_NO_BEST_FIT_CHARS;
   const char question = '?';
-  const int room = static_cast<int>(out.room());
-  char* at = out.data() + out.size();
-  int made = 0;
-  if (room > 0) {
-    made = ::WideCharToMultiByte(cp, flags, w, static_cast<int>(n), at, room, utf ? nullptr : &question, nullptr);
-  }
-  if (made > 0 || room == 0) {
-    // The bytes went straight behind the text; let it count them.
-    at[made] = '\0';
-    out.resync();
-    if (made > 0) return true;
-  }
-  // Not enough room: convert piece by piece what fits, then mark the rest.
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t units = (w[i] >= 0xD800 && w[i] < 0xDC00 && i + 1 < n) ? 2 : 1;
-    char piece[8];
+  while (n > 0) {
+    // Pieces that end on a whole character: a unit gives at most three
+    // bytes, a pair of surrogates four.
+    std::size_t units = n < piece_units ? n : piece_units;
+    if (units < n && w[units - 1] >= 0xD800 && w[units - 1] < 0xDC00) --units;
     int k =
-        ::WideCharToMultiByte(cp, flags, w + i, static_cast<int>(units), piece, sizeof piece, utf ? nullptr : &question, nullptr);
+        ::WideCharToMultiByte(cp, flags, w, static_cast<int>(units), scratch, sizeof scratch, utf ? nullptr : &question, nullptr);
     if (k <= 0) {
-      piece[0] = '?';
+      scratch[0] = '?';
       k = 1;
     }
-    if (!out.append(std::string_view(piece, static_cast<std::size_t>(k)))) return false;
-    i += units - 1;
+    if (!out.append(std::string_view(scratch, static_cast<std::size_t>(k)))) return false;
+    w += units;
+    n -= units;
   }
   return true;
 }
