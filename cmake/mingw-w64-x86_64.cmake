@@ -16,8 +16,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Wine's loader runs the test programs (and the test discovery).
+# Wine's loader runs the test programs (and the test discovery), through
+# wine-run.sh, which keeps them out of the user's own Wine prefix.
 find_program(MORVIK_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
 if(MORVIK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVIK_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${MORVIK_WINE})
 endif()
