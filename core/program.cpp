@@ -19,34 +19,10 @@ namespace {
 text cmd_name;
 text cmd_expr;
 
-constexpr std::string_view usage_text =
-    "Usage: morvik NAME=expression     store the value of the expression\n"
-    "       morvik expression          evaluate only for what the functions do\n"
-    "       morvik                     list the master environment\n"
-    "       morvik --init SHELL        print the shell integration (bash, zsh, sh, fish)\n"
-    "       morvik --help | --version\n"
-    "\n"
-    "Quote the expression for the shell: morvik 'X=add(len(abc),2)'\n"
-    "\n"
-    "The master environment is, in this order of choice:\n"
-    "  the calling shell      eval \"$(morvik --init bash)\"   (fish: morvik --init fish | source)\n"
-    "  a block file           MORVIK_MASTER=FILE (a block of the file's size, e.g. truncate -s 4096 FILE)\n"
-    "  nothing                a read-only copy of the program's own environment\n"
-    "\n"
-    "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE, the drives\n"
-    "MORVIK_DRIVE_A..Z, MORVIK_SOUND, MORVIK_DOC, BBS and more), all described in\n"
-    "the Settings section of README.md: share/doc/morvik/README.md where the\n"
-    "program is installed (/usr/share/doc/morvik/README.md from the package).\n"
-    "\n"
-    "Help on the functions: morvik 'help()' 2>&1 | less, and morvik 'help(NAME)',\n"
-    "which read MORVIK.DOC in the current directory, else MORVIK_DOC, else the\n"
-    "installed share/morvik/MORVIK.DOC, and write on the standard error stream.\n"
-    "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";
-
 int host_option(int argc, char** argv) {
   std::string_view opt = argv[1];
   if (opt == "--help") {
-    con_write(con_stream::out, usage_text);
+    con_write(con_stream::out, dos_usage_text());
     return 0;
   }
   if (opt == "--version") {

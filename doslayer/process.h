@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace morvik {
 
@@ -16,6 +17,8 @@ void dos_startup_main(int& argc, char**& argv, char** envp);
 void dos_startup(char** envp);
 // True where the host's shells can be linked to the program (--init).
 bool dos_shell_integration();
+// What --help prints: the program's uses as this host offers them.
+std::string_view dos_usage_text();
 // The environment as it was at start-up (NULL-terminated "NAME=value" list).
 char* const* dos_startup_environ();
 // The value of a variable of the start-up environment, or nullptr. Names

@@ -23,6 +23,31 @@ void dos_startup_main(int&, char**&, char** envp) { dos_startup(envp); }
 
 bool dos_shell_integration() { return true; }
 
+std::string_view dos_usage_text() {
+  return "Usage: morvik NAME=expression     store the value of the expression\n"
+         "       morvik expression          evaluate only for what the functions do\n"
+         "       morvik                     list the master environment\n"
+         "       morvik --init SHELL        print the shell integration (bash, zsh, sh, fish)\n"
+         "       morvik --help | --version\n"
+         "\n"
+         "Quote the expression for the shell: morvik 'X=add(len(abc),2)'\n"
+         "\n"
+         "The master environment is, in this order of choice:\n"
+         "  the calling shell      eval \"$(morvik --init bash)\"   (fish: morvik --init fish | source)\n"
+         "  a block file           MORVIK_MASTER=FILE (a block of the file's size, e.g. truncate -s 4096 FILE)\n"
+         "  nothing                a read-only copy of the program's own environment\n"
+         "\n"
+         "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE, the drives\n"
+         "MORVIK_DRIVE_A..Z, MORVIK_SOUND, MORVIK_DOC, BBS and more), all described in\n"
+         "the Settings section of README.md: share/doc/morvik/README.md where the\n"
+         "program is installed (/usr/share/doc/morvik/README.md from the package).\n"
+         "\n"
+         "Help on the functions: morvik 'help()' 2>&1 | less, and morvik 'help(NAME)',\n"
+         "which read MORVIK.DOC in the current directory, else MORVIK_DOC, else the\n"
+         "installed share/morvik/MORVIK.DOC, and write on the standard error stream.\n"
+         "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";
+}
+
 char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
 
 const char* dos_getenv(const char* name) {

@@ -114,6 +114,30 @@ void dos_startup_main(int& argc, char**& argv, char**) {
 
 bool dos_shell_integration() { return false; }
 
+std::string_view dos_usage_text() {
+  return "Usage: morvik NAME=expression     store the value of the expression\n"
+         "       morvik expression          evaluate only for what the functions do\n"
+         "       morvik                     list the master environment\n"
+         "       morvik --help | --version\n"
+         "\n"
+         "In a batch file: morvik X=add(%X%,1) on a line of its own; %X% holds the\n"
+         "value on the next line. Write % as %% and ^ & | < > as ^^ ^& ^| ^< ^> on the\n"
+         "program's line, and put no redirection on it.\n"
+         "\n"
+         "The master environment is, in this order of choice:\n"
+         "  a block file           MORVIK_MASTER=FILE (a block of the file's size)\n"
+         "  the interpreter        the environment of the cmd.exe that runs the batch file\n"
+         "\n"
+         "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE,\n"
+         "MORVIK_ROOM, MORVIK_DOC, MORVIK_DOSVER, BBS and more), described in\n"
+         "README.md and docs/windows.md beside the program.\n"
+         "\n"
+         "Help on the functions: morvik help() and morvik help(NAME), which read\n"
+         "MORVIK.DOC in the current directory, else MORVIK_DOC, else the copy beside\n"
+         "morvik.exe, and write on the standard error stream.\n"
+         "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";
+}
+
 char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
 
 // Names are matched ignoring case, as Windows matches them.

@@ -1,6 +1,6 @@
 // The search path of a Windows host, as DOS searched it: the current
-// directory first, then PATH's directories separated by ';', names joined
-// with '\'.
+// directory first, then PATH's directories separated by ';' (each may stand
+// in quotes), names joined with '\'.
 #include <windows.h>
 
 #include "doslayer/codepage_win32.h"
@@ -49,6 +49,8 @@ bool find_in_search_path(std::string_view name, bool suffixes, host_path_text& p
   while (true) {
     std::size_t semicolon = dirs.find(';');
     std::string_view dir = dirs.substr(0, semicolon);
+    // A directory may stand in quotes (C:\Program Files\...).
+    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
     if (!dir.empty() && find_in(dir, name, suffixes, path)) return true;
     if (semicolon == std::string_view::npos) return false;
     dirs.remove_prefix(semicolon + 1);

@@ -17,6 +17,14 @@ if not "%R%"=="5" echo FAIL: prog.com is not run before prog.exe: [%R%]
 del prog.com
 morvik R=exec(prog /c exit 5)
 if not "%R%"=="0" echo FAIL: prog.exe is not run: [%R%]
+rem A directory of PATH in quotes.
+mkdir "q dir"
+copy "%ComSpec%" "q dir\qprog.exe" >nul
+set OLDPATH=%PATH%
+set PATH="%CD%\q dir";%PATH%
+morvik R=exec(qprog /c exit 6)
+set PATH=%OLDPATH%
+if not "%R%"=="6" echo FAIL: a quoted directory of PATH is not searched: [%R%]
 rem Batch files are refused, as given and never found by a bare name.
 echo @exit 3> job.bat
 echo @exit 3> job.cmd
