@@ -9,6 +9,8 @@ namespace {
 unsigned chosen = 0;
 
 constexpr std::size_t piece_units = 4096;
+
+bool is_surrogate(wchar_t c) { return c >= 0xD800 && c < 0xE000; }
 char scratch[4 * piece_units];
 
 }  // namespace
@@ -21,6 +23,8 @@ unsigned code_page() {
   return chosen;
 }
 
+void use_code_page(unsigned cp) { chosen = cp; }
+
 bool append_bytes(const wchar_t* w, std::size_t n, text_base& out) {
   const unsigned cp = code_page();
   // UTF-8 and UTF-7 take no replacement character of their own choosing
@@ -31,17 +35,27 @@ bool append_bytes(const wchar_t* w, std::size_t n, text_base& out) {
   const DWORD flags = utf ? 0 : WC_NO_BEST_FIT_CHARS;
   const char question = '?';
   while (n > 0) {
-    // Pieces that end on a whole character: a unit gives at most three
-    // bytes, a pair of surrogates four.
-    std::size_t units = n < piece_units ? n : piece_units;
-    if (units < n && w[units - 1] >= 0xD800 && w[units - 1] < 0xDC00) --units;
-    int k =
-        ::WideCharToMultiByte(cp, flags, w, static_cast<int>(units), scratch, sizeof scratch, utf ? nullptr : &question, nullptr);
-    if (k <= 0) {
-      scratch[0] = '?';
-      k = 1;
+    std::size_t units = 0;
+    if (!utf && is_surrogate(w[0])) {
+      // No code page but UTF's has a character beyond U+FFFF: a pair is one
+      // character, one '?' (the system would give one for each unit).
+      if (!out.push_back('?')) return false;
+      units = n >= 2 && w[0] < 0xDC00 && w[1] >= 0xDC00 && w[1] < 0xE000 ? 2 : 1;
+    } else {
+      // Pieces that end on a whole character (a unit gives at most three
+      // bytes, a pair four); in a code page but UTF's, a piece ends before
+      // a surrogate.
+      while (units < n && units < piece_units && (utf || !is_surrogate(w[units]))) ++units;
+      if (utf && units < n && w[units - 1] >= 0xD800 && w[units - 1] < 0xDC00) --units;
+      if (units == 0) units = 1;
+      int k = ::WideCharToMultiByte(cp, flags, w, static_cast<int>(units), scratch, sizeof scratch, utf ? nullptr : &question,
+                                    nullptr);
+      if (k <= 0) {
+        scratch[0] = '?';
+        k = 1;
+      }
+      if (!out.append(std::string_view(scratch, static_cast<std::size_t>(k)))) return false;
     }
-    if (!out.append(std::string_view(scratch, static_cast<std::size_t>(k)))) return false;
     w += units;
     n -= units;
   }

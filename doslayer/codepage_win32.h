@@ -19,6 +19,8 @@ inline constexpr std::size_t wide_max = 32767;
 // OEM code page when there is no console (GetConsoleCP answers 0). Chosen
 // once, at the first conversion.
 unsigned code_page();
+// For tests: the code page to use from now on (0: the console's again).
+void use_code_page(unsigned cp);
 
 // Appends the UTF-16 text `w` (`n` units) to `out` in the code page; a
 // character the code page cannot show becomes '?'. False when `out` has no

@@ -58,10 +58,18 @@ void convert_environment() {
   env_converted = true;
 }
 
-// The command line after the program's name as typed: a name in quotes ends
-// at the closing quote, any other at the first blank or tab. The blanks
-// between name and tail are left out too; the rest is kept as it is.
-const wchar_t* tail_of(const wchar_t* line) {
+bool same_name(const char* entry, const char* name, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (to_upper_ascii(entry[i]) != to_upper_ascii(name[i])) return false;
+  }
+  return entry[n] == '=';
+}
+
+}  // namespace
+
+namespace win32 {
+
+const wchar_t* command_tail(const wchar_t* line) {
   if (line == nullptr) return L"";
   if (*line == L'"') {
     ++line;
@@ -73,17 +81,6 @@ const wchar_t* tail_of(const wchar_t* line) {
   while (*line == L' ' || *line == L'\t') ++line;
   return line;
 }
-
-bool same_name(const char* entry, const char* name, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (to_upper_ascii(entry[i]) != to_upper_ascii(name[i])) return false;
-  }
-  return entry[n] == '=';
-}
-
-}  // namespace
-
-namespace win32 {
 
 const wchar_t* startup_wide_entry(const char* entry) {
   if (!env_converted || env_count == 0) return nullptr;
@@ -101,7 +98,7 @@ void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env
 void dos_startup_main(int& argc, char**& argv, char**) {
   convert_environment();
   dos_startup(env_entries);
-  const wchar_t* t = tail_of(::GetCommandLineW());
+  const wchar_t* t = win32::command_tail(::GetCommandLineW());
   tail.clear();
   win32::append_bytes(t, wcslen(t), tail);
   words[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : program_name;

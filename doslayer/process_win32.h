@@ -10,4 +10,9 @@ namespace morvik::win32 {
 // handed on unchanged is handed on exactly as the system gave it.
 const wchar_t* startup_wide_entry(const char* entry);
 
+// The command tail in a command line: what follows the program's name as
+// typed (a name in quotes ends at the closing quote, any other at the first
+// blank or tab) and the blanks after it; the rest is kept as it is.
+const wchar_t* command_tail(const wchar_t* line);
+
 }  // namespace morvik::win32
