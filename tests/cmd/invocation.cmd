@@ -19,4 +19,10 @@ set MORVIK_DOSVER=
 morvik V=ver()
 if "%V%"=="" echo FAIL: ver is empty
 if "%V%"=="3.30" echo FAIL: ver keeps the setting
+rem Texts are bytes of the code page (the OEM code page 437 without a console):
+rem a character it lacks reads as ?. MORVIK_TEST_TEXT is a\u4e2db\u00e9 (lib.sh).
+morvik E=trans(MORVIK_TEST_TEXT)
+if not "%E%"=="a?b‚" echo FAIL: a value outside the code page reads as [%E%]
+morvik A=asc(‚)
+if not "%A%"=="130" echo FAIL: a byte of the code page in the tail gives [%A%]
 echo done

@@ -45,10 +45,14 @@ write_cmd() {
   { printf '@echo off\nset PATH=%%MORVIK_BIN%%;%%PATH%%\nset MORVIK_ROOM=%s\n' "$room"; cat; } | sed 's/$/\r/' > "$1"
 }
 
+# A value with characters outside most code pages (中 and é), which Wine
+# takes from this environment as UTF-8.
+export MORVIK_TEST_TEXT=$'a\xe4\xb8\xadb\xc3\xa9'
+
 # run_cmd FILE: cmd.exe runs the batch file in the current directory; sets
 # $out, $err (CRs removed) and $rc.
 run_cmd() {
-  /bin/sh "$WINE_RUN" "$WINE" cmd /c "$1" >"$TMP/cmd.out" 2>"$TMP/cmd.err"
+  LANG=C.UTF-8 /bin/sh "$WINE_RUN" "$WINE" cmd /c "$1" </dev/null >"$TMP/cmd.out" 2>"$TMP/cmd.err"
   rc=$?
   out=$(tr -d '\r' <"$TMP/cmd.out")
   err=$(tr -d '\r' <"$TMP/cmd.err")
