@@ -10,8 +10,10 @@ WINE=$2
 test_file=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 . "$(dirname "$0")/lib.sh"
 cd "$TMP" || exit 1
-write_cmd "${test_file##*/}" <"$test_file"
-run_cmd_test "${test_file##*/}"
+# cmd.exe takes a file name that begins with the name of one of its own
+# commands (help.cmd, start.cmd) for that command: the copy is t_NAME.cmd.
+write_cmd "t_${test_file##*/}" <"$test_file"
+run_cmd_test "t_${test_file##*/}"
 expected=${test_file%.cmd}.err
 if [ -f "$expected" ]; then
   expect "${test_file##*/}: the standard error stream" "$err" "$(tr -d '\r' <"$expected")"
