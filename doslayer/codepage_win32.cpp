@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace morvik::win32 {
 
 namespace {
@@ -74,6 +76,31 @@ std::size_t to_wide(std::string_view s, wchar_t* out, std::size_t room) {
   }
   out[n] = L'\0';
   return static_cast<std::size_t>(n);
+}
+
+bool to_wide_path(std::string_view path, wchar_t* out, std::size_t room) {
+  static wchar_t given[wide_max + 1];
+  const std::size_t n = to_wide(path, given, wide_max);
+  if (n > wide_max) return false;
+  const bool prefixed = n >= 4 && given[0] == L'\\' && given[1] == L'\\' && given[2] == L'?' && given[3] == L'\\';
+  if (n < MAX_PATH - 12 || prefixed) {
+    if (n > room) return false;
+    std::memcpy(out, given, (n + 1) * sizeof(wchar_t));
+    return true;
+  }
+  static wchar_t full[wide_max + 1];
+  const DWORD f = ::GetFullPathNameW(given, wide_max + 1, full, nullptr);
+  if (f == 0 || f > wide_max) return false;
+  // \\server\share\... becomes \\?\UNC\server\share\...
+  const bool unc = f >= 2 && full[0] == L'\\' && full[1] == L'\\';
+  const wchar_t* prefix = unc ? L"\\\\?\\UNC" : L"\\\\?\\";
+  const std::size_t p = wcslen(prefix);
+  const wchar_t* rest = unc ? full + 1 : full;
+  const std::size_t r = wcslen(rest);
+  if (p + r > room) return false;
+  std::memcpy(out, prefix, p * sizeof(wchar_t));
+  std::memcpy(out + p, rest, (r + 1) * sizeof(wchar_t));
+  return true;
 }
 
 }  // namespace morvik::win32

@@ -31,4 +31,10 @@ bool append_bytes(const wchar_t* w, std::size_t n, text_base& out);
 // is written). The number of units, or `room + 1` when they do not fit.
 std::size_t to_wide(std::string_view s, wchar_t* out, std::size_t room);
 
+// The host path `path` in UTF-16 for Win32's file functions, into `out`
+// (room for `room` units and a NUL). A path as long as MAX_PATH - 12 (the
+// limit of a directory) or longer is made full and takes the \\?\ form,
+// which has no such limit. False when it does not fit.
+bool to_wide_path(std::string_view path, wchar_t* out, std::size_t room);
+
 }  // namespace morvik::win32

@@ -7,7 +7,7 @@ namespace morvik {
 
 namespace {
 
-wchar_t path_wide[win32::wide_max + 1];
+wchar_t path_wide[win32::wide_max + 8];
 bounded_text<512> error_text;
 
 HANDLE handle_of(host_file f) { return reinterpret_cast<HANDLE>(f.handle); }
@@ -36,7 +36,7 @@ bool write_all(HANDLE h, const void* data, std::size_t n, OVERLAPPED* at) {
 
 bool host_file_create(const char* path, host_file& f) {
   f.handle = -1;
-  if (win32::to_wide(path, path_wide, win32::wide_max) > win32::wide_max) {
+  if (!win32::to_wide_path(path, path_wide, win32::wide_max + 7)) {
     ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }

@@ -11,10 +11,10 @@ namespace morvik {
 
 namespace {
 
-wchar_t candidate_wide[win32::wide_max + 1];
+wchar_t candidate_wide[win32::wide_max + 8];
 
 bool is_program_candidate(const host_path_text& path) {
-  if (win32::to_wide(path.view(), candidate_wide, win32::wide_max) > win32::wide_max) return false;
+  if (!win32::to_wide_path(path.view(), candidate_wide, win32::wide_max + 7)) return false;
   DWORD a = ::GetFileAttributesW(candidate_wide);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

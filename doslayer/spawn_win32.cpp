@@ -16,7 +16,7 @@ namespace {
 
 // The wide forms of the program's path (with the \\?\ prefix it may need),
 // its command line and its environment.
-wchar_t program_wide[win32::wide_max + 5];
+wchar_t program_wide[win32::wide_max + 8];
 wchar_t line_wide[win32::wide_max + 1];
 constexpr std::size_t env_wide_max = 1u << 20;
 wchar_t env_wide[env_wide_max];
@@ -33,25 +33,6 @@ bool ends_with_nocase(std::string_view s, std::string_view tail) {
 // A batch file is never handed on: CreateProcessW would have cmd.exe run it,
 // and cmd.exe would parse the words.
 bool is_batch_file(std::string_view path) { return ends_with_nocase(path, ".bat") || ends_with_nocase(path, ".cmd"); }
-
-// The path in UTF-16; a full path beyond MAX_PATH goes through \\?\.
-bool program_path(const char* path) {
-  std::string_view p(path);
-  const bool full = p.size() >= 3 && is_ascii_letter(p[0]) && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
-  std::size_t at = 0;
-  if (full && p.size() >= MAX_PATH) {
-    std::memcpy(program_wide, L"\\\\?\\", 4 * sizeof(wchar_t));
-    at = 4;
-  }
-  std::size_t n = win32::to_wide(p, program_wide + at, win32::wide_max);
-  if (n > win32::wide_max) return false;
-  if (at != 0) {
-    for (std::size_t i = at; i < at + n; ++i) {
-      if (program_wide[i] == L'/') program_wide[i] = L'\\';
-    }
-  }
-  return true;
-}
 
 // The environment block: each entry that the start-up converted goes on as
 // the system gave it, any other is converted from the code page.
@@ -102,7 +83,7 @@ spawn_error error_of(DWORD e) {
 spawn_error dos_spawn(const char* path, char* const* argv, char* const* envp, std::uint32_t& result) {
   con_flush();  // what this program wrote comes before what the child writes
   if (is_batch_file(path)) return spawn_error::not_executable;
-  if (!program_path(path)) return spawn_error::not_found;
+  if (!win32::to_wide_path(path, program_wide, win32::wide_max + 7)) return spawn_error::not_found;
   line_bytes.clear();
   for (char* const* w = argv; *w != nullptr; ++w) {
     if (w != argv) line_bytes.push_back(' ');
