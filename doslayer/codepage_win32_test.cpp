@@ -77,6 +77,28 @@ TEST(CodePageUtf8, GivesUtf8Bytes) {
   win32::use_code_page(0);
 }
 
+TEST(WidePath, LongPathsTakeTheFullForm) {
+  static wchar_t out[win32::wide_max + 8];
+  const std::string deep = "C:\\" + std::string(300, 'd') + "\\x.exe";
+  const std::wstring deep_wide(deep.begin(), deep.end());
+  struct row {
+    std::string path;
+    std::wstring wide;
+  };
+  const row rows[] = {
+      {"C:\\dir\\x.exe", L"C:\\dir\\x.exe"},  // short: as given
+      {"x.exe", L"x.exe"},
+      {deep, L"\\\\?\\" + deep_wide},
+      {"\\\\?\\" + deep, L"\\\\?\\" + deep_wide},  // already in the form
+      {"\\\\server\\share\\" + std::string(300, 's'), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L's')},
+  };
+  for (const row& r : rows) {
+    ASSERT_TRUE(win32::to_wide_path(r.path, out, win32::wide_max + 7)) << r.path;
+    EXPECT_EQ(std::wstring(out), r.wide) << r.path;
+  }
+  EXPECT_FALSE(win32::to_wide_path(deep, out, 100));
+}
+
 TEST(CommandTail, WhatFollowsTheProgramsNameAsTyped) {
   struct row {
     const wchar_t* line;
