@@ -15,6 +15,39 @@ constexpr std::size_t piece_units = 4096;
 bool is_surrogate(wchar_t c) { return c >= 0xD800 && c < 0xE000; }
 char scratch[4 * piece_units];
 
+// The bytes of the first piece of `w` (at most piece_units units, ending on
+// a whole character) in `scratch`; sets `units` to the units it took.
+std::size_t piece_bytes(const wchar_t* w, std::size_t n, std::size_t& units) {
+  const unsigned cp = code_page();
+  // UTF-8 and UTF-7 take no replacement character of their own choosing
+  // (the system puts U+FFFD's bytes for what cannot be converted), the
+  // others no "best fit" either: a character the code page lacks is '?',
+  // never a look-alike.
+  const bool utf = cp == CP_UTF8 || cp == CP_UTF7;
+  const DWORD flags = utf ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char question = '?';
+  units = 0;
+  if (!utf && is_surrogate(w[0])) {
+    // No code page but UTF's has a character beyond U+FFFF: a pair is one
+    // character, one '?' (the system would give one for each unit).
+    units = n >= 2 && w[0] < 0xDC00 && w[1] >= 0xDC00 && w[1] < 0xE000 ? 2 : 1;
+    scratch[0] = '?';
+    return 1;
+  }
+  // A unit gives at most three bytes, a pair four; in a code page but UTF's,
+  // a piece ends before a surrogate.
+  while (units < n && units < piece_units && (utf || !is_surrogate(w[units]))) ++units;
+  if (utf && units < n && w[units - 1] >= 0xD800 && w[units - 1] < 0xDC00) --units;
+  if (units == 0) units = 1;
+  int k =
+      ::WideCharToMultiByte(cp, flags, w, static_cast<int>(units), scratch, sizeof scratch, utf ? nullptr : &question, nullptr);
+  if (k <= 0) {
+    scratch[0] = '?';
+    k = 1;
+  }
+  return static_cast<std::size_t>(k);
+}
+
 }  // namespace
 
 unsigned code_page() {
@@ -28,40 +61,29 @@ unsigned code_page() {
 void use_code_page(unsigned cp) { chosen = cp; }
 
 bool append_bytes(const wchar_t* w, std::size_t n, text_base& out) {
-  const unsigned cp = code_page();
-  // UTF-8 and UTF-7 take no replacement character of their own choosing
-  // (the system puts U+FFFD's bytes for what cannot be converted), the
-  // others no "best fit" either: a character the code page lacks is '?',
-  // never a look-alike.
-  const bool utf = cp == CP_UTF8 || cp == CP_UTF7;
-  const DWORD flags = utf ? 0 : WC_NO_BEST_FIT_CHARS;
-  const char question = '?';
   while (n > 0) {
     std::size_t units = 0;
-    if (!utf && is_surrogate(w[0])) {
-      // No code page but UTF's has a character beyond U+FFFF: a pair is one
-      // character, one '?' (the system would give one for each unit).
-      if (!out.push_back('?')) return false;
-      units = n >= 2 && w[0] < 0xDC00 && w[1] >= 0xDC00 && w[1] < 0xE000 ? 2 : 1;
-    } else {
-      // Pieces that end on a whole character (a unit gives at most three
-      // bytes, a pair four); in a code page but UTF's, a piece ends before
-      // a surrogate.
-      while (units < n && units < piece_units && (utf || !is_surrogate(w[units]))) ++units;
-      if (utf && units < n && w[units - 1] >= 0xD800 && w[units - 1] < 0xDC00) --units;
-      if (units == 0) units = 1;
-      int k = ::WideCharToMultiByte(cp, flags, w, static_cast<int>(units), scratch, sizeof scratch, utf ? nullptr : &question,
-                                    nullptr);
-      if (k <= 0) {
-        scratch[0] = '?';
-        k = 1;
-      }
-      if (!out.append(std::string_view(scratch, static_cast<std::size_t>(k)))) return false;
-    }
+    const std::size_t k = piece_bytes(w, n, units);
+    if (!out.append(std::string_view(scratch, k))) return false;
     w += units;
     n -= units;
   }
   return true;
+}
+
+std::size_t to_bytes(const wchar_t* w, std::size_t n, char* out, std::size_t room) {
+  std::size_t made = 0;
+  while (n > 0) {
+    std::size_t units = 0;
+    const std::size_t k = piece_bytes(w, n, units);
+    if (k > room - made) return room + 1;
+    std::memcpy(out + made, scratch, k);
+    made += k;
+    w += units;
+    n -= units;
+  }
+  out[made] = '\0';
+  return made;
 }
 
 std::size_t to_wide(std::string_view s, wchar_t* out, std::size_t room) {

@@ -27,6 +27,10 @@ void use_code_page(unsigned cp);
 // room for all of it (what fitted is kept and `out` is marked overflowed).
 bool append_bytes(const wchar_t* w, std::size_t n, text_base& out);
 
+// The same into `out` (room for `room` bytes and a NUL, which is written):
+// the number of bytes, or `room + 1` when they do not fit.
+std::size_t to_bytes(const wchar_t* w, std::size_t n, char* out, std::size_t room);
+
 // The bytes `s` in UTF-16 into `out` (room for `room` units and a NUL, which
 // is written). The number of units, or `room + 1` when they do not fit.
 std::size_t to_wide(std::string_view s, wchar_t* out, std::size_t room);

@@ -23,46 +23,43 @@ char* empty_env[] = {nullptr};
 
 // The process's environment in the code page, and the UTF-16 entry each
 // came from. The system's block is never freed: the wide pointers stay valid.
+// Plain arrays: zeros that the image does not carry.
 constexpr std::size_t max_entries = 16384;
-bounded_text<env_block_max> env_bytes;
+char env_bytes[env_block_max];
 char* env_entries[max_entries + 1];
 const wchar_t* env_wide[max_entries];
 std::size_t env_count = 0;
 bool env_converted = false;
 
-// The command tail, at most a whole command line in the code page.
-bounded_text<win32::wide_max * 3> tail;
+// The command tail: a whole command line (32,767 units) in the code page
+// always fits, at three bytes a unit at most.
+constexpr std::size_t tail_max = win32::wide_max * 3;
+char tail[tail_max + 1];
 char* words[3];
 char program_name[] = "morvik";
-
-void convert_environment() {
-  env_bytes.clear();
-  env_count = 0;
-  const wchar_t* block = ::GetEnvironmentStringsW();
-  for (const wchar_t* e = block; e != nullptr && *e != L'\0' && env_count < max_entries; e += wcslen(e) + 1) {
-    const std::size_t start = env_bytes.size();
-    if (!win32::append_bytes(e, wcslen(e), env_bytes) || !env_bytes.push_back('\0')) {
-      // No room for more: what was converted stands, the rest is left out.
-      env_bytes.truncate(start);
-      break;
-    }
-    env_wide[env_count++] = e;
-  }
-  // The entries lie one behind the other, each with its NUL.
-  char* p = env_bytes.data();
-  for (std::size_t i = 0; i < env_count; ++i) {
-    env_entries[i] = p;
-    p += std::strlen(p) + 1;
-  }
-  env_entries[env_count] = nullptr;
-  env_converted = true;
-}
 
 bool same_name(const char* entry, const char* name, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     if (to_upper_ascii(entry[i]) != to_upper_ascii(name[i])) return false;
   }
   return entry[n] == '=';
+}
+
+void convert_environment() {
+  env_count = 0;
+  std::size_t used = 0;
+  const wchar_t* block = ::GetEnvironmentStringsW();
+  for (const wchar_t* e = block; e != nullptr && *e != L'\0' && env_count < max_entries; e += wcslen(e) + 1) {
+    // No room for more: what was converted stands, the rest is left out.
+    const std::size_t room = sizeof env_bytes - used - 1;
+    const std::size_t k = win32::to_bytes(e, wcslen(e), env_bytes + used, room);
+    if (k > room) break;
+    env_entries[env_count] = env_bytes + used;
+    env_wide[env_count++] = e;
+    used += k + 1;
+  }
+  env_entries[env_count] = nullptr;
+  env_converted = true;
 }
 
 }  // namespace
@@ -99,13 +96,11 @@ void dos_startup_main(int& argc, char**& argv, char**) {
   convert_environment();
   dos_startup(env_entries);
   const wchar_t* t = win32::command_tail(::GetCommandLineW());
-  tail.clear();
-  win32::append_bytes(t, wcslen(t), tail);
+  if (win32::to_bytes(t, wcslen(t), tail, tail_max) > tail_max) tail[0] = '\0';
   words[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : program_name;
-  words[1] = tail.data();
+  words[1] = tail[0] != '\0' ? tail : nullptr;
   words[2] = nullptr;
-  argc = tail.empty() ? 1 : 2;
-  if (tail.empty()) words[1] = nullptr;
+  argc = tail[0] != '\0' ? 2 : 1;
   argv = words;
 }
 
