@@ -1,0 +1,409 @@
+// The block file of the master environment on Windows.
+//
+// The file holds the block in its DOS layout; its size is the capacity. Every
+// access locks the file (LockFileEx on one byte far beyond any block, so that
+// other programs can still read it) and reads the block afresh, so
+// concurrent invocations serialise and lose no update.
+//
+// An edit within one page is one write, which a kill cannot tear. A larger
+// edit goes through a journal, named after the block's final path plus
+// ".journal" so that every name of the block finds the same one: the new
+// bytes and a checksum are written into a journal created exclusively for
+// this edit, the journal reaches the disk, the block is written in place and
+// reaches the disk, and only then is the journal removed. An access that
+// finds a complete journal applies it before it reads (its writer was
+// killed); one that was cut short never reached the block and is dropped.
+//
+// The journal decides what the block becomes, so it is trusted only when it
+// is reached without a reparse point, is a file with one link, and is owned
+// by the user running the program or by the block's owner. Any other file of
+// that name is refused with a message naming it, and the block is left alone.
+#include "doslayer/blockfile_win32.h"
+
+#include <aclapi.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "doslayer/console.h"
+
+namespace morvik::blockfile {
+
+namespace {
+
+constexpr std::uint32_t max_block = env_block_max;
+constexpr std::uint32_t page_size = 4096;
+constexpr DWORD lock_offset_high = 0x7FFFFFFF;  // the locked byte: beyond any block
+
+struct block_state {
+  const char* path = nullptr;  // as the user named it, for messages
+  HANDLE file = INVALID_HANDLE_VALUE;
+  bool locked = false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  std::uint64_t size = 0;
+  bool journal_named = false;
+};
+block_state bs;
+
+wchar_t wide_path[32768];
+wchar_t journal_name[32768 + 16];
+char journal_bytes[32768 * 3];
+
+struct journal_header {
+  char magic[8];
+  std::uint64_t dev;
+  std::uint64_t ino;
+  std::uint64_t size;
+  std::uint32_t from;
+  std::uint32_t length;
+  std::uint64_t sum;
+};
+constexpr char journal_magic[8] = {'M', 'O', 'R', 'V', 'J', 'N', 'L', '1'};
+alignas(4096) char journal_store[sizeof(journal_header) + max_block];
+alignas(4096) char undo_store[max_block];
+
+unsigned code_page() {
+  unsigned cp = GetConsoleCP();
+  return cp != 0 ? cp : GetOEMCP();
+}
+
+std::uint64_t fnv1a(const void* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= b[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::uint64_t journal_sum(journal_header h, const char* data) {
+  h.sum = 0;
+  return fnv1a(data, h.length, fnv1a(&h, sizeof h));
+}
+
+std::uint64_t file_id() { return (std::uint64_t{bs.info.nFileIndexHigh} << 32) | bs.info.nFileIndexLow; }
+
+void unlock() {
+  if (bs.locked) {
+    OVERLAPPED ov{};
+    ov.OffsetHigh = lock_offset_high;
+    UnlockFileEx(bs.file, 0, 1, 0, &ov);
+    bs.locked = false;
+  }
+}
+
+char error_bytes[512];
+const char* error_text(DWORD err) {
+  static wchar_t w[256];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, w, 256, nullptr);
+  while (n > 0 && (w[n - 1] == L'\n' || w[n - 1] == L'\r' || w[n - 1] == L' ' || w[n - 1] == L'.')) --n;
+  int got =
+      n > 0 ? WideCharToMultiByte(code_page(), 0, w, static_cast<int>(n), error_bytes, sizeof error_bytes - 1, nullptr, nullptr)
+            : 0;
+  if (got <= 0) {
+    std::memcpy(error_bytes, "error ", 6);
+    got = static_cast<int>(6 + write_decimal(error_bytes + 6, err));
+  }
+  error_bytes[got] = '\0';
+  return error_bytes;
+}
+
+const char* journal_text() {
+  const wchar_t* shown = journal_name;
+  if (std::wcsncmp(shown, L"\\\\?\\", 4) == 0 && shown[5] == L':') shown += 4;
+  int got = WideCharToMultiByte(code_page(), 0, shown, -1, journal_bytes, sizeof journal_bytes, nullptr, nullptr);
+  if (got <= 0) journal_bytes[0] = '\0';
+  return journal_bytes;
+}
+
+int refuse(std::string_view why, DWORD err = 0) {
+  unlock();
+  std::string_view open = err != 0 ? " (" : "";
+  std::string_view reason = err != 0 ? error_text(err) : "";
+  std::string_view close = err != 0 ? ")" : "";
+  con_say({"morvik: master environment ", bs.path, ": ", why, open, reason, close, "\n"});
+  return -1;
+}
+
+int refuse_journal(std::string_view why, DWORD err = 0) {
+  unlock();
+  std::string_view open = err != 0 ? " (" : "";
+  std::string_view reason = err != 0 ? error_text(err) : "";
+  std::string_view close = err != 0 ? ")" : "";
+  const char* j = journal_text();
+  con_say({"morvik: master environment ", bs.path, ": its journal ", j, " ", why, open, reason, close,
+           "; nothing was changed. If no program is using the block, check the journal and remove it: del \"", j, "\"\n"});
+  return -1;
+}
+
+bool well_formed(const char* data, std::uint32_t cap) {
+  std::uint32_t pos = 0;
+  while (pos < cap && data[pos] != '\0') {
+    const void* nul = std::memchr(data + pos, '\0', cap - pos);
+    if (nul == nullptr) return false;
+    pos = static_cast<std::uint32_t>(static_cast<const char*>(nul) - data) + 1;
+  }
+  return pos < cap;
+}
+
+bool read_at(HANDLE h, void* to, std::uint32_t n, std::uint64_t at) {
+  auto* p = static_cast<char*>(to);
+  while (n > 0) {
+    OVERLAPPED ov{};
+    ov.Offset = static_cast<DWORD>(at);
+    ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!ReadFile(h, p, n, &got, &ov)) return false;
+    if (got == 0) {
+      SetLastError(ERROR_HANDLE_EOF);
+      return false;
+    }
+    p += got;
+    n -= got;
+    at += got;
+  }
+  return true;
+}
+
+bool write_at(HANDLE h, const void* from, std::uint32_t n, std::uint64_t at) {
+  const auto* p = static_cast<const char*>(from);
+  while (n > 0) {
+    OVERLAPPED ov{};
+    ov.Offset = static_cast<DWORD>(at);
+    ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD put = 0;
+    if (!WriteFile(h, p, n, &put, &ov)) return false;
+    if (put == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    p += put;
+    n -= put;
+    at += put;
+  }
+  return true;
+}
+
+bool name_journal() {
+  if (bs.journal_named) return true;
+  DWORD n = GetFinalPathNameByHandleW(bs.file, journal_name, 32768, FILE_NAME_NORMALIZED);
+  if (n == 0 || n >= 32768) return false;
+  std::wmemcpy(journal_name + n, L".journal", 9);
+  bs.journal_named = true;
+  return true;
+}
+
+// Ends a journal whose work is done, or that never reached the block; where
+// it cannot be removed it is marked spent, so that it is never applied.
+bool drop_journal(HANDLE j) {
+  FILE_DISPOSITION_INFO del{};
+  del.DeleteFile = TRUE;
+  bool ok = SetFileInformationByHandle(j, FileDispositionInfo, &del, sizeof del) != 0;
+  if (!ok) {
+    static const char spent[8] = {};
+    ok = write_at(j, spent, sizeof spent, 0) && FlushFileBuffers(j);
+  }
+  CloseHandle(j);
+  return ok;
+}
+
+enum class journal_state { complete, cut_short, unreadable };
+
+journal_state read_journal(HANDLE j, std::uint64_t size, journal_header& h) {
+  if (size < sizeof h) return journal_state::cut_short;
+  if (!read_at(j, &h, sizeof h, 0)) return journal_state::unreadable;
+  if (std::memcmp(h.magic, journal_magic, sizeof h.magic) != 0) return journal_state::cut_short;
+  if (h.length > max_block || size - sizeof h < h.length) return journal_state::cut_short;
+  char* data = journal_store + sizeof h;
+  if (!read_at(j, data, h.length, sizeof h)) return journal_state::unreadable;
+  return journal_sum(h, data) == h.sum ? journal_state::complete : journal_state::cut_short;
+}
+
+const char* apply(const journal_header& h) {
+  if (h.dev != bs.info.dwVolumeSerialNumber || h.ino != file_id()) return "belongs to another block file";
+  if (std::uint64_t{h.from} + h.length > bs.size)
+    return "does not fit the block, which was made smaller since its writer stopped";
+  return nullptr;
+}
+
+// Whether the file behind `h` is owned by the user running the program or by
+// the owner of the block.
+bool owned_by_user(HANDLE h) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
+    return false;
+  bool ok = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    static char user_buf[256];
+    DWORD got = 0;
+    if (GetTokenInformation(token, TokenUser, user_buf, sizeof user_buf, &got))
+      ok = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user_buf)->User.Sid) != 0;
+    CloseHandle(token);
+  }
+  if (!ok) {
+    PSID block_owner = nullptr;
+    PSECURITY_DESCRIPTOR bsd = nullptr;
+    if (GetSecurityInfo(bs.file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &block_owner, nullptr, nullptr, nullptr, &bsd) ==
+        ERROR_SUCCESS) {
+      ok = EqualSid(owner, block_owner) != 0;
+      LocalFree(bsd);
+    }
+  }
+  LocalFree(sd);
+  return ok;
+}
+
+int settle() {
+  if (!name_journal()) return refuse("cannot be found under its final name", GetLastError());
+  // Never through a reparse point: the name itself is opened and examined.
+  HANDLE j = CreateFileW(journal_name, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (j == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return 0;
+    return refuse_journal("cannot be opened", e);
+  }
+  BY_HANDLE_FILE_INFORMATION ji{};
+  if (!GetFileInformationByHandle(j, &ji)) {
+    DWORD e = GetLastError();
+    CloseHandle(j);
+    return refuse("cannot be completed from its journal, which cannot be examined", e);
+  }
+  const char* bad = nullptr;
+  if ((ji.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) bad = "is a reparse point";
+  else if ((ji.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || GetFileType(j) != FILE_TYPE_DISK)
+    bad = "is not a regular file";
+  else if (ji.nNumberOfLinks != 1) bad = "has more than one link";
+  else if (!owned_by_user(j)) bad = "belongs to another user";
+  if (bad != nullptr) {
+    CloseHandle(j);
+    return refuse_journal(bad);
+  }
+  std::uint64_t size = (std::uint64_t{ji.nFileSizeHigh} << 32) | ji.nFileSizeLow;
+  journal_header h;
+  journal_state js = read_journal(j, size, h);
+  if (js == journal_state::unreadable) {
+    DWORD e = GetLastError();
+    CloseHandle(j);
+    return refuse("cannot be completed from its journal, which cannot be read", e);
+  }
+  if (js == journal_state::cut_short) {
+    if (!drop_journal(j)) return refuse_journal("cannot be removed", GetLastError());
+    return 0;
+  }
+  if (const char* why = apply(h); why != nullptr) {
+    CloseHandle(j);
+    return refuse_journal(why);
+  }
+  if (!write_at(bs.file, journal_store + sizeof h, h.length, h.from) || !FlushFileBuffers(bs.file)) {
+    DWORD e = GetLastError();
+    CloseHandle(j);
+    return refuse("cannot be written", e);
+  }
+  if (!drop_journal(j)) return refuse_journal("was applied but cannot be removed", GetLastError());
+  return 0;
+}
+
+std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint32_t length) {
+  journal_header h{};
+  std::memcpy(h.magic, journal_magic, sizeof h.magic);
+  h.dev = bs.info.dwVolumeSerialNumber;
+  h.ino = file_id();
+  h.size = bs.size;
+  h.from = from;
+  h.length = length;
+  std::memcpy(journal_store + sizeof h, blk.data + from, length);
+  h.sum = journal_sum(h, journal_store + sizeof h);
+  std::memcpy(journal_store, &h, sizeof h);
+  return static_cast<std::uint32_t>(sizeof h) + length;
+}
+
+int commit_journalled(const env_block& blk, std::uint32_t from, std::uint32_t length) {
+  std::uint32_t n = build_journal(blk, from, length);
+  if (!read_at(bs.file, undo_store, length, from)) return refuse("cannot be read", GetLastError());
+  // Exclusively: a name that exists now was not made by this edit.
+  HANDLE j = CreateFileW(journal_name, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (j == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) return refuse_journal("appeared while the block was locked");
+    return refuse_journal("cannot be created", e);
+  }
+  if (!write_at(j, journal_store, n, 0) || !FlushFileBuffers(j)) {
+    DWORD e = GetLastError();
+    drop_journal(j);
+    return refuse_journal("cannot be written", e);
+  }
+  if (!write_at(bs.file, blk.data + from, length, from) || !FlushFileBuffers(bs.file)) {
+    DWORD e = GetLastError();
+    if (write_at(bs.file, undo_store, length, from) && FlushFileBuffers(bs.file) && drop_journal(j))
+      return refuse("cannot be written", e);
+    CloseHandle(j);
+    return refuse("cannot be written; the next access completes the change from its journal", e);
+  }
+  drop_journal(j);
+  unlock();
+  return 0;
+}
+
+}  // namespace
+
+void use_path(const char* path) {
+  if (bs.file != INVALID_HANDLE_VALUE) CloseHandle(bs.file);
+  bs = block_state{};
+  bs.path = path;
+}
+
+int load(char* store, bool, env_block& blk) {
+  if (bs.file == INVALID_HANDLE_VALUE) {
+    int n = MultiByteToWideChar(code_page(), 0, bs.path, -1, wide_path, 32768);
+    if (n <= 0) return refuse("cannot be opened for reading and writing", GetLastError());
+    bs.file = CreateFileW(wide_path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (bs.file == INVALID_HANDLE_VALUE) return refuse("cannot be opened for reading and writing", GetLastError());
+  }
+  OVERLAPPED ov{};
+  ov.OffsetHigh = lock_offset_high;
+  if (!LockFileEx(bs.file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) return refuse("cannot be locked", GetLastError());
+  bs.locked = true;
+  if (!GetFileInformationByHandle(bs.file, &bs.info)) return refuse("cannot be examined", GetLastError());
+  if ((bs.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || GetFileType(bs.file) != FILE_TYPE_DISK)
+    return refuse("is not a regular file");
+  bs.size = (std::uint64_t{bs.info.nFileSizeHigh} << 32) | bs.info.nFileSizeLow;
+  if (bs.size > max_block) return refuse("is larger than 1 MiB");
+  if (bs.size == 0) return refuse("is empty (a block of N bytes is N zero bytes: fsutil file createnew FILE N)");
+  if (settle() != 0) return -1;
+  auto cap = static_cast<std::uint32_t>(bs.size);
+  if (!read_at(bs.file, store, cap, 0)) return refuse("cannot be read", GetLastError());
+  if (!well_formed(store, cap)) return refuse("is not a well-formed environment block (no closing NUL)");
+  blk.data = store;
+  blk.capacity = cap;
+  return 0;
+}
+
+int commit(const env_block& blk, std::uint32_t from, std::uint32_t to) {
+  if (to > blk.capacity) to = blk.capacity;
+  if (from >= to) {
+    unlock();
+    return 0;
+  }
+  if (from / page_size == (to - 1) / page_size) {
+    std::uint32_t length = to - from;
+    if (!read_at(bs.file, undo_store, length, from)) return refuse("cannot be read", GetLastError());
+    if (!write_at(bs.file, blk.data + from, length, from)) {
+      DWORD e = GetLastError();
+      if (write_at(bs.file, undo_store, length, from)) return refuse("cannot be written", e);
+      return refuse("cannot be written, and the bytes it replaced cannot be put back", e);
+    }
+    unlock();
+    return 0;
+  }
+  return commit_journalled(blk, from, to - from);
+}
+
+void release() { unlock(); }
+
+}  // namespace morvik::blockfile

@@ -1,0 +1,621 @@
+// The command interpreter's own environment, edited in place, as DOS edits
+// COMMAND.COM's.
+//
+// The block is reached through the interpreter's process parameters: the
+// PEB's ProcessParameters record holds the Environment pointer (offset 0x80
+// on x64) and EnvironmentSize (0x3F0). Its content is UTF-16 entries, each
+// ended by a NUL, closed by one more NUL; the content ends there, whatever
+// EnvironmentSize says.
+//
+// Where the block lives decides how it may grow. Windows keeps it in a
+// virtual memory region of its own and grows it the same way this file does:
+// a new region, swapped in last, the old one released. Wine keeps it in the
+// interpreter's heap, where a foreign block would break the interpreter's
+// next `set`: there an edit stays in place, within EnvironmentSize. On both,
+// the value of MORVIK_ROOM counts as free room and is shortened or removed
+// before anything else is done.
+//
+// Every access holds a named mutex of that interpreter, so MORVIKs that edit
+// it one after the other lose no update. An edit in place is one write into
+// the other process, which leaves the old block or the new one, never a mix.
+// Nothing is ever written into any other process, and no code runs there.
+#include "doslayer/master_interp_win32.h"
+
+#include <tlhelp32.h>
+#include <windows.h>
+#include <winternl.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "doslayer/console.h"
+#include "doslayer/process.h"
+
+namespace morvik::interp {
+
+namespace {
+
+constexpr std::uint32_t max_view = env_block_max;
+constexpr std::uint32_t max_units = env_block_max;  // UTF-16 units of the interpreter's block
+constexpr std::uint32_t default_capacity = 32768;
+constexpr std::uint32_t keep_free = 4096;
+constexpr std::uintptr_t peb_params_offset = 0x20;
+constexpr std::uintptr_t params_environment_offset = 0x80;
+constexpr std::uintptr_t params_environment_size_offset = 0x3F0;
+constexpr std::size_t max_depth = 64;  // MORVIKs started by MORVIKs
+constexpr std::uint32_t page = 4096;
+constexpr wchar_t room_name[] = L"MORVIK_ROOM";
+constexpr std::size_t room_name_len = sizeof room_name / sizeof room_name[0] - 1;
+
+enum class state { unknown, attached, failed };
+
+struct interp_state {
+  state st = state::unknown;
+  bool self_test = false;
+  bool wine = false;
+  HANDLE process = nullptr;
+  HANDLE mutex = nullptr;
+  bool locked = false;
+  std::uintptr_t params = 0;
+  // As read by the last load.
+  std::uintptr_t env = 0;
+  std::uint64_t env_size = 0;
+  std::uint64_t room_bytes = 0;  // bytes the block may take in place
+  std::uint32_t units = 0;       // the content, closing NUL included
+  wchar_t image[MAX_PATH] = {};
+};
+interp_state is;
+
+// The interpreter's block as read, and the block an edit writes.
+wchar_t old_block[max_units + 2];
+wchar_t new_block[max_units + 2];
+
+// ---- texts and code pages ----
+
+unsigned code_page() {
+  unsigned cp = GetConsoleCP();
+  return cp != 0 ? cp : GetOEMCP();
+}
+
+bool takes_default_char(unsigned cp) {
+  return cp != CP_UTF8 && cp != CP_UTF7 && cp != 54936 && cp != 42 && !(cp >= 50220 && cp <= 50229) &&
+         !(cp >= 57002 && cp <= 57011);
+}
+
+// UTF-16 to code-page bytes; what the code page cannot show becomes '?'.
+// The number of bytes, or -1 when they do not fit.
+int to_bytes(const wchar_t* w, int n, char* out, int room) {
+  if (n == 0) return 0;
+  unsigned cp = code_page();
+  int got = WideCharToMultiByte(cp, 0, w, n, out, room, takes_default_char(cp) ? "?" : nullptr, nullptr);
+  return got > 0 ? got : -1;
+}
+
+// Code-page bytes to UTF-16. The number of units, or -1 when they do not fit.
+int to_units(std::string_view s, wchar_t* out, int room) {
+  if (s.empty()) return 0;
+  int got = MultiByteToWideChar(code_page(), 0, s.data(), static_cast<int>(s.size()), out, room);
+  return got > 0 ? got : -1;
+}
+
+void upper_ascii(char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+  }
+}
+
+// The view's name of the entry at `e` (`len` units): code-page bytes with
+// the letters a to z upper case. Empty for an entry without a name.
+std::size_t view_name(const wchar_t* e, std::size_t len, char* out, int room) {
+  std::size_t n = 1;  // a name's first character may be '=' (cmd's entries)
+  while (n < len && e[n] != L'=') ++n;
+  if (n >= len) n = len;  // no '=': the whole entry
+  int got = to_bytes(e, static_cast<int>(n), out, room);
+  if (got < 0) return 0;
+  upper_ascii(out, static_cast<std::size_t>(got));
+  return static_cast<std::size_t>(got);
+}
+
+bool is_room_entry(const wchar_t* e, std::size_t len) {
+  return len > room_name_len && _wcsnicmp(e, room_name, room_name_len) == 0 && e[room_name_len] == L'=';
+}
+
+// ---- messages ----
+
+char image_bytes[MAX_PATH * 4];
+
+const char* image_text() {
+  int n = to_bytes(is.image, static_cast<int>(std::wcslen(is.image)), image_bytes, sizeof image_bytes - 1);
+  image_bytes[n > 0 ? n : 0] = '\0';
+  return image_bytes;
+}
+
+// The system's own words for an error, in the code page, without the line end.
+char error_bytes[512];
+const char* error_text(DWORD err) {
+  static wchar_t w[256];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, w, 256, nullptr);
+  while (n > 0 && (w[n - 1] == L'\n' || w[n - 1] == L'\r' || w[n - 1] == L' ' || w[n - 1] == L'.')) --n;
+  int got = n > 0 ? to_bytes(w, static_cast<int>(n), error_bytes, sizeof error_bytes - 1) : -1;
+  if (got <= 0) {
+    std::size_t k = 0;
+    const char* head = "error ";
+    while (head[k] != '\0') error_bytes[k] = head[k], ++k;
+    k += write_decimal(error_bytes + k, err);
+    got = static_cast<int>(k);
+  }
+  error_bytes[got] = '\0';
+  return error_bytes;
+}
+
+// Why the interpreter cannot be edited. While the interpreter is being
+// found, the reason is kept for the first edit (a run that only reads works
+// without one); later it is said at once.
+bounded_text<2048> why;
+bool finding = false;
+
+void tell(std::initializer_list<std::string_view> parts) {
+  why.clear();
+  for (std::string_view p : parts) why.append(p);
+  if (!finding) con_say({why.view()});
+}
+
+int cannot_edit(std::string_view reason, DWORD err = 0) {
+  if (is.locked) {
+    ReleaseMutex(is.mutex);
+    is.locked = false;
+  }
+  std::string_view open = err != 0 ? " (" : "";
+  std::string_view detail = err != 0 ? error_text(err) : "";
+  std::string_view close = err != 0 ? ")" : "";
+  tell({"morvik: the environment of the command interpreter ", image_text(), " cannot be edited: ", reason, open, detail, close,
+        "; nothing was changed\n"});
+  return -1;
+}
+
+int refuse(std::string_view reason) {
+  is.st = state::failed;
+  tell({"morvik: ", reason, "; nothing was changed\n"});
+  return -1;
+}
+
+// ---- finding the interpreter ----
+
+struct proc_entry {
+  DWORD pid;
+  DWORD parent;
+  wchar_t exe[MAX_PATH];
+};
+constexpr std::size_t max_procs = 4096;
+proc_entry procs[max_procs];
+
+const proc_entry* find_proc(std::size_t n, DWORD pid) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (procs[i].pid == pid) return &procs[i];
+  }
+  return nullptr;
+}
+
+const wchar_t* base_name(const wchar_t* path) {
+  const wchar_t* b = path;
+  for (const wchar_t* p = path; *p != L'\0'; ++p) {
+    if (*p == L'\\' || *p == L'/' || *p == L':') b = p + 1;
+  }
+  return b;
+}
+
+bool is_interpreter(const wchar_t* exe) {
+  return _wcsicmp(exe, L"cmd.exe") == 0 || _wcsicmp(exe, L"powershell.exe") == 0 || _wcsicmp(exe, L"pwsh.exe") == 0;
+}
+
+std::uint64_t creation_time(HANDLE h) {
+  FILETIME c, e, k, u;
+  if (!GetProcessTimes(h, &c, &e, &k, &u)) return UINT64_MAX;
+  return (std::uint64_t{c.dwHighDateTime} << 32) | c.dwLowDateTime;
+}
+
+void copy_image(const wchar_t* exe) {
+  std::size_t n = std::wcslen(exe);
+  if (n >= MAX_PATH) n = MAX_PATH - 1;
+  std::wmemcpy(is.image, exe, n);
+  is.image[n] = L'\0';
+}
+
+// The name of the parameter record's address, for the mutex of that
+// interpreter: its process id and its start, so that a reused id names
+// another mutex.
+bool open_mutex(DWORD pid, std::uint64_t started) {
+  wchar_t name[64] = L"Local\\MORVIK-environment-";
+  std::size_t k = std::wcslen(name);
+  char digits[24];
+  std::size_t n = write_decimal(digits, pid);
+  for (std::size_t i = 0; i < n; ++i) name[k++] = static_cast<wchar_t>(digits[i]);
+  name[k++] = L'-';
+  n = write_decimal(digits, started);
+  for (std::size_t i = 0; i < n; ++i) name[k++] = static_cast<wchar_t>(digits[i]);
+  name[k] = L'\0';
+  is.mutex = CreateMutexW(nullptr, FALSE, name);
+  return is.mutex != nullptr;
+}
+
+using query_process_fn = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+
+bool read_remote(std::uintptr_t at, void* to, std::size_t n) {
+  SIZE_T got = 0;
+  return ReadProcessMemory(is.process, reinterpret_cast<const void*>(at), to, n, &got) && got == n;
+}
+
+bool write_remote(std::uintptr_t at, const void* from, std::size_t n) {
+  SIZE_T put = 0;
+  return WriteProcessMemory(is.process, reinterpret_cast<void*>(at), from, n, &put) && put == n;
+}
+
+int attach_process(DWORD pid, std::uint64_t started) {
+  is.process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION | SYNCHRONIZE,
+                           FALSE, pid);
+  if (is.process == nullptr) {
+    is.st = state::failed;
+    return cannot_edit("it cannot be opened", GetLastError());
+  }
+  // The handle holds the process: what it tells now stays true.
+  if (WaitForSingleObject(is.process, 0) != WAIT_TIMEOUT || creation_time(is.process) > started) {
+    is.st = state::failed;
+    return cannot_edit("it has ended");
+  }
+  BOOL wow = FALSE;
+  if (IsWow64Process(is.process, &wow) && wow) {
+    is.st = state::failed;
+    return cannot_edit("it is a 32-bit process");
+  }
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  auto query = reinterpret_cast<query_process_fn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION pbi{};
+  ULONG got = 0;
+  std::uintptr_t peb_params = 0;
+  if (query == nullptr || query(is.process, ProcessBasicInformation, &pbi, sizeof pbi, &got) != 0 ||
+      !read_remote(reinterpret_cast<std::uintptr_t>(pbi.PebBaseAddress) + peb_params_offset, &peb_params, sizeof peb_params)) {
+    is.st = state::failed;
+    return cannot_edit("its process parameters cannot be read", GetLastError());
+  }
+  is.params = peb_params;
+  is.wine = GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  if (!open_mutex(pid, creation_time(is.process))) {
+    is.st = state::failed;
+    return cannot_edit("its lock cannot be made", GetLastError());
+  }
+  is.st = state::attached;
+  return 0;
+}
+
+// ---- the block ----
+
+// Reads the content of the block at `at` into old_block: the entries and the
+// closing NUL. Reads the bytes EnvironmentSize names first, then page by
+// page until the content ends.
+bool read_block(std::uintptr_t at, std::uint64_t size_hint) {
+  auto* bytes = reinterpret_cast<char*>(old_block);
+  constexpr std::uint64_t max_bytes = std::uint64_t{max_units} * 2;
+  std::uint64_t have = 0;
+  std::uint64_t first = size_hint & ~std::uint64_t{1};
+  if (first > max_bytes) first = max_bytes;
+  if (first > 0 && read_remote(at, bytes, first)) have = first;
+  std::uint32_t pos = 0;  // the entry being scanned, in units
+  for (;;) {
+    std::uint32_t units = static_cast<std::uint32_t>(have / 2);
+    while (pos < units) {
+      std::uint32_t end = pos;
+      while (end < units && old_block[end] != L'\0') ++end;
+      if (end >= units) break;
+      if (end == pos) {
+        is.units = pos + 1;
+        return true;
+      }
+      pos = end + 1;
+    }
+    if (have >= max_bytes) {
+      SetLastError(ERROR_BUFFER_OVERFLOW);
+      return false;
+    }
+    // The next piece: up to the end of the page that the next byte lies on.
+    std::uintptr_t next = at + have;
+    std::uint64_t n = page - (next % page);
+    if (n < 2) n += page;  // a block is UTF-16: whole units
+    if (have + n > max_bytes) n = max_bytes - have;
+    if (!read_remote(next, bytes + have, n)) return false;
+    have += n;
+  }
+}
+
+// Bytes from `at` to the end of its region.
+std::uint64_t region_room(std::uintptr_t at) {
+  MEMORY_BASIC_INFORMATION mbi{};
+  if (VirtualQueryEx(is.process, reinterpret_cast<const void*>(at), &mbi, sizeof mbi) == 0) return 0;
+  return reinterpret_cast<std::uintptr_t>(mbi.BaseAddress) + mbi.RegionSize - at;
+}
+
+std::uint32_t capacity_setting() {
+  const char* s = dos_getenv("MORVIK_ENVSIZE");
+  if (s == nullptr || *s == '\0') return default_capacity;
+  std::string_view setting(s);
+  std::uint64_t v = 0;
+  std::size_t n = read_decimal(setting, max_view, v);
+  if (v > max_view) return max_view;
+  if (n != setting.size()) return default_capacity;
+  return v < 2 ? 2 : static_cast<std::uint32_t>(v);
+}
+
+std::size_t entry_len(const wchar_t* e) { return std::wcslen(e); }
+
+}  // namespace
+
+namespace {
+
+int find() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return refuse("the command interpreter cannot be found (the process list cannot be read)");
+  std::size_t n = 0;
+  PROCESSENTRY32W pe{};
+  pe.dwSize = sizeof pe;
+  for (BOOL more = Process32FirstW(snap, &pe); more && n < max_procs; more = Process32NextW(snap, &pe)) {
+    procs[n].pid = pe.th32ProcessID;
+    procs[n].parent = pe.th32ParentProcessID;
+    std::wmemcpy(procs[n].exe, pe.szExeFile, MAX_PATH);
+    procs[n].exe[MAX_PATH - 1] = L'\0';
+    ++n;
+  }
+  CloseHandle(snap);
+
+  static wchar_t self_path[MAX_PATH + 1];
+  DWORD len = GetModuleFileNameW(nullptr, self_path, MAX_PATH);
+  self_path[len < MAX_PATH ? len : MAX_PATH] = L'\0';
+  const wchar_t* self_name = base_name(self_path);
+
+  // Up the chain: each parent must be running and have started before its
+  // child, or its id is another process's now.
+  DWORD child = GetCurrentProcessId();
+  std::uint64_t child_started = creation_time(GetCurrentProcess());
+  for (std::size_t depth = 0; depth < max_depth; ++depth) {
+    const proc_entry* me = find_proc(n, child);
+    const proc_entry* parent = me != nullptr ? find_proc(n, me->parent) : nullptr;
+    if (parent == nullptr || parent->pid == 0)
+      return refuse("the program was not started by a command interpreter (its parent has ended)");
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, parent->pid);
+    std::uint64_t started = h != nullptr ? creation_time(h) : UINT64_MAX;
+    bool running = h != nullptr && WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    if (h != nullptr) CloseHandle(h);
+    copy_image(parent->exe);
+    if (h != nullptr && (!running || started > child_started))
+      return refuse("the program was not started by a command interpreter (its parent has ended)");
+    if (_wcsicmp(parent->exe, self_name) == 0 || _wcsicmp(parent->exe, L"morvik.exe") == 0) {
+      child = parent->pid;  // a MORVIK that `exec` ran: the same environment
+      if (started != UINT64_MAX) child_started = started;
+      continue;
+    }
+    if (!is_interpreter(parent->exe)) {
+      is.st = state::failed;
+      tell({"morvik: the program was started by ", image_text(),
+            ", which is not a command interpreter (cmd.exe, powershell.exe or pwsh.exe); nothing was changed\n"});
+      return -1;
+    }
+    if (h == nullptr) {
+      is.st = state::failed;
+      return cannot_edit("it cannot be opened", GetLastError());
+    }
+    return attach_process(parent->pid, child_started);
+  }
+  return refuse("the command interpreter cannot be found (too many MORVIKs started one another)");
+}
+
+}  // namespace
+
+int attach(bool say) {
+  if (is.st == state::unknown) {
+    finding = true;
+    find();
+    finding = false;
+  }
+  if (is.st == state::attached) return 0;
+  if (say) con_say({why.view()});
+  return -1;
+}
+
+void test_attach_self(void* params, bool wine_host) {
+  is = interp_state{};
+  is.st = state::attached;
+  is.self_test = true;
+  is.wine = wine_host;
+  is.process = GetCurrentProcess();
+  is.params = reinterpret_cast<std::uintptr_t>(params);
+  copy_image(L"(this process)");
+}
+
+const char* interpreter_name() { return image_text(); }
+
+int load(char* store, env_block& blk) {
+  if (attach(true) != 0) return -1;
+  if (!is.self_test) {
+    DWORD w = WaitForSingleObject(is.mutex, INFINITE);
+    if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) return cannot_edit("its lock cannot be taken", GetLastError());
+    is.locked = true;  // an abandoned lock: its MORVIK ended before or after its one write
+  }
+  if (!read_remote(is.params + params_environment_offset, &is.env, sizeof is.env) ||
+      !read_remote(is.params + params_environment_size_offset, &is.env_size, sizeof is.env_size))
+    return cannot_edit("its process parameters cannot be read", GetLastError());
+  if (is.env == 0) return cannot_edit("it has no environment block");
+  if (!read_block(is.env, is.env_size)) return cannot_edit("its environment block cannot be read", GetLastError());
+  is.room_bytes = is.wine ? is.env_size : region_room(is.env);
+  if (is.room_bytes > std::uint64_t{max_units} * 2) is.room_bytes = std::uint64_t{max_units} * 2;
+
+  // The view: every entry that is a variable, converted.
+  std::uint32_t used = 0;
+  std::uint64_t room_units = 0;
+  for (std::uint32_t pos = 0; old_block[pos] != L'\0';) {
+    const wchar_t* e = old_block + pos;
+    std::size_t len = entry_len(e);
+    pos += static_cast<std::uint32_t>(len) + 1;
+    if (e[0] == L'=') continue;
+    if (is_room_entry(e, len)) {
+      room_units += len + 1;
+      continue;
+    }
+    int got = to_bytes(e, static_cast<int>(len), store + used, static_cast<int>(max_view - keep_free - used - 2));
+    if (got < 0) return cannot_edit("its environment is larger than 1 MiB");
+    // The name upper case: the letters up to the first '=' after the first character.
+    std::uint32_t k = 1;
+    while (k < static_cast<std::uint32_t>(got) && store[used + k] != '=') ++k;
+    upper_ascii(store + used, k);
+    used += static_cast<std::uint32_t>(got);
+    store[used++] = '\0';
+  }
+  store[used] = '\0';
+
+  std::uint32_t cap = capacity_setting();
+  if (used + 1 + keep_free > cap) cap = used + 1 + keep_free;
+  if (is.wine) {
+    // No more than the heap block holds, with MORVIK_ROOM as free room.
+    std::uint64_t free_units = is.room_bytes / 2 > is.units ? is.room_bytes / 2 - is.units : 0;
+    std::uint64_t provided = std::uint64_t{used} + 1 + free_units + room_units;
+    if (provided < cap) cap = static_cast<std::uint32_t>(provided);
+  }
+  if (cap > max_view) cap = max_view;
+  blk.data = store;
+  blk.capacity = cap;
+  return 0;
+}
+
+namespace {
+
+// Builds new_block: the old entries but those of `name`, with MORVIK_ROOM's
+// value `room_cut` units shorter (a cut of its whole value or more removes
+// it), then NAME=value. The new block's units, or 0 when it does not fit.
+std::uint32_t build(std::string_view name, const wchar_t* entry, std::uint32_t entry_units, std::uint64_t room_cut) {
+  static char name_bytes[text_max * 4 + 8];
+  std::uint32_t w = 0;
+  bool room_seen = false;
+  for (std::uint32_t pos = 0; old_block[pos] != L'\0';) {
+    const wchar_t* e = old_block + pos;
+    std::size_t len = entry_len(e);
+    pos += static_cast<std::uint32_t>(len) + 1;
+    if (e[0] != L'=') {
+      std::size_t n = view_name(e, len, name_bytes, sizeof name_bytes);
+      if (std::string_view(name_bytes, n) == name) continue;
+      if (is_room_entry(e, len) && !room_seen) {
+        room_seen = true;
+        std::size_t value = len - room_name_len - 1;
+        if (room_cut >= value) continue;
+        len -= static_cast<std::size_t>(room_cut);
+      }
+    }
+    if (w + len + 2 + entry_units > max_units) return 0;
+    std::wmemcpy(new_block + w, e, len);
+    w += static_cast<std::uint32_t>(len);
+    new_block[w++] = L'\0';
+  }
+  std::wmemcpy(new_block + w, entry, entry_units);
+  w += entry_units;
+  new_block[w++] = L'\0';
+  return w;
+}
+
+// The value units MORVIK_ROOM has to give, for an edit of `name`.
+std::uint64_t room_value_units(std::string_view name) {
+  if (name == "MORVIK_ROOM") return 0;
+  for (std::uint32_t pos = 0; old_block[pos] != L'\0';) {
+    const wchar_t* e = old_block + pos;
+    std::size_t len = entry_len(e);
+    if (is_room_entry(e, len)) return len - room_name_len - 1;
+    pos += static_cast<std::uint32_t>(len) + 1;
+  }
+  return 0;
+}
+
+int not_enough() {
+  release();
+  con_say({"Not enough environment space\n"});
+  return -1;
+}
+
+// A new region for the block (Windows only): written whole, its size set,
+// then its address swapped in, and the old region released.
+int move_block(std::uint32_t units) {
+  std::uint64_t bytes = std::uint64_t{units} * 2;
+  std::uint64_t size = bytes + (bytes / 2 > 65536 ? bytes / 2 : 65536);
+  size = (size + page - 1) / page * page;
+  void* fresh = VirtualAllocEx(is.process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (fresh == nullptr) return cannot_edit("no memory for a larger block can be had in it", GetLastError());
+  auto at = reinterpret_cast<std::uintptr_t>(fresh);
+  std::uint64_t new_size = size;
+  if (!write_remote(at, new_block, bytes) ||
+      !write_remote(is.params + params_environment_size_offset, &new_size, sizeof new_size)) {
+    DWORD e = GetLastError();
+    write_remote(is.params + params_environment_size_offset, &is.env_size, sizeof is.env_size);
+    VirtualFreeEx(is.process, fresh, 0, MEM_RELEASE);
+    return cannot_edit("its environment block cannot be written", e);
+  }
+  if (!write_remote(is.params + params_environment_offset, &at, sizeof at)) {
+    DWORD e = GetLastError();
+    write_remote(is.params + params_environment_size_offset, &is.env_size, sizeof is.env_size);
+    VirtualFreeEx(is.process, fresh, 0, MEM_RELEASE);
+    return cannot_edit("its environment block cannot be written", e);
+  }
+  // The old block, where it is a region of its own, as the system frees it.
+  MEMORY_BASIC_INFORMATION mbi{};
+  if (VirtualQueryEx(is.process, reinterpret_cast<const void*>(is.env), &mbi, sizeof mbi) != 0 &&
+      reinterpret_cast<std::uintptr_t>(mbi.AllocationBase) == is.env)
+    VirtualFreeEx(is.process, mbi.AllocationBase, 0, MEM_RELEASE);
+  release();
+  return 0;
+}
+
+}  // namespace
+
+int commit(std::string_view name, std::string_view value) {
+  // The new entry, converted.
+  static wchar_t entry[text_max * 2 + 4];
+  std::uint32_t entry_units = 0;
+  if (!value.empty()) {
+    int n = to_units(name, entry, text_max);
+    int v = n < 0 ? -1 : to_units(value, entry + n + 1, text_max + 1);
+    if (n < 0 || v < 0) return cannot_edit("the value cannot be converted");
+    entry[n] = L'=';
+    entry_units = static_cast<std::uint32_t>(n + 1 + v + 1);
+    entry[entry_units - 1] = L'\0';
+  }
+  std::uint32_t units = build(name, entry, entry_units, 0);
+  if (units == 0) return not_enough();
+  std::uint64_t room = is.room_bytes / 2;
+  if (units > room) {
+    // MORVIK_ROOM gives what is missing; what is left of it stays.
+    std::uint64_t have = room_value_units(name);
+    std::uint64_t cut = units - room;
+    if (have > 0) {
+      if (cut >= have) cut = have;  // the whole entry goes
+      units = build(name, entry, entry_units, cut);
+    }
+  }
+  if (units == 0) return not_enough();
+  if (units > room) {
+    if (is.wine) return not_enough();
+    return move_block(units);
+  }
+  // In place, in one write: from the first unit that differs to the new end.
+  std::uint32_t from = 0;
+  while (from < units && from < is.units && old_block[from] == new_block[from]) ++from;
+  if (from < units && !write_remote(is.env + std::uint64_t{from} * 2, new_block + from, (units - from) * 2))
+    return cannot_edit("its environment block cannot be written", GetLastError());
+  if (!is.wine && std::uint64_t{units} * 2 > is.env_size) {
+    std::uint64_t size = is.room_bytes;
+    write_remote(is.params + params_environment_size_offset, &size, sizeof size);
+  }
+  release();
+  return 0;
+}
+
+void release() {
+  if (is.locked) {
+    ReleaseMutex(is.mutex);
+    is.locked = false;
+  }
+}
+
+}  // namespace morvik::interp

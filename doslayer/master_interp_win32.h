@@ -1,0 +1,44 @@
+// Inside the layer: the environment of the command interpreter that runs the
+// program, edited in place in that process (master_interp_win32.cpp), for
+// master_win32.cpp, which chooses the host.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "doslayer/master.h"
+
+namespace morvik::interp {
+
+// Finds the interpreter on first use: up the chain of parent processes past
+// every running MORVIK to the first other process, which must be a command
+// interpreter that is still running and started before its child. 0, or -1
+// after a message that says why none can be edited.
+int attach(bool say);
+
+// Takes the interpreter's lock, reads its block and fills `store` (room for
+// 1 MiB) with the block's DOS-layout view: the entries that are variables,
+// names upper case, texts in the code page. The entries of cmd.exe's own
+// (names beginning with "=") and the room of MORVIK_ROOM are not in the view.
+// 0, or -1 after a message with the lock given back.
+int load(char* store, env_block& blk);
+
+// Writes the edit of `name` (the view's name; `value` empty: removed) into
+// the interpreter's block: every other entry as it was, its UTF-16
+// untouched. 0, or -1 after a message with the block as it was. The lock is
+// given back in both cases.
+int commit(std::string_view name, std::string_view value);
+
+// Gives the lock back without a change.
+void release();
+
+// The image name of the process that was refused, or of the interpreter.
+const char* interpreter_name();
+
+// Test seam: edit the block described by a parameter record at `params` in
+// this very process (the Environment pointer at its offset 0x80, the
+// EnvironmentSize at 0x3F0), as the host `wine_host` says (true: in place
+// within the size only; false: in place within the region, else a new one).
+void test_attach_self(void* params, bool wine_host);
+
+}  // namespace morvik::interp
