@@ -20,13 +20,17 @@
 // that name is refused with a message naming it, and the block is left alone.
 #include "doslayer/blockfile_win32.h"
 
-#include <aclapi.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 
+#include "doslayer/codepage_win32.h"
 #include "doslayer/console.h"
+#include "doslayer/errors_win32.h"
 
 namespace morvik::blockfile {
 
@@ -48,7 +52,7 @@ block_state bs;
 
 wchar_t wide_path[32768];
 wchar_t journal_name[32768 + 16];
-char journal_bytes[32768 * 3];
+bounded_text<32768 * 3> journal_bytes;
 
 struct journal_header {
   char magic[8];
@@ -62,11 +66,6 @@ struct journal_header {
 constexpr char journal_magic[8] = {'M', 'O', 'R', 'V', 'J', 'N', 'L', '1'};
 alignas(4096) char journal_store[sizeof(journal_header) + max_block];
 alignas(4096) char undo_store[max_block];
-
-unsigned code_page() {
-  unsigned cp = GetConsoleCP();
-  return cp != 0 ? cp : GetOEMCP();
-}
 
 std::uint64_t fnv1a(const void* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
   const auto* b = static_cast<const unsigned char*>(p);
@@ -93,34 +92,18 @@ void unlock() {
   }
 }
 
-char error_bytes[512];
-const char* error_text(DWORD err) {
-  static wchar_t w[256];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, w, 256, nullptr);
-  while (n > 0 && (w[n - 1] == L'\n' || w[n - 1] == L'\r' || w[n - 1] == L' ' || w[n - 1] == L'.')) --n;
-  int got =
-      n > 0 ? WideCharToMultiByte(code_page(), 0, w, static_cast<int>(n), error_bytes, sizeof error_bytes - 1, nullptr, nullptr)
-            : 0;
-  if (got <= 0) {
-    std::memcpy(error_bytes, "error ", 6);
-    got = static_cast<int>(6 + write_decimal(error_bytes + 6, err));
-  }
-  error_bytes[got] = '\0';
-  return error_bytes;
-}
-
 const char* journal_text() {
   const wchar_t* shown = journal_name;
   if (std::wcsncmp(shown, L"\\\\?\\", 4) == 0 && shown[5] == L':') shown += 4;
-  int got = WideCharToMultiByte(code_page(), 0, shown, -1, journal_bytes, sizeof journal_bytes, nullptr, nullptr);
-  if (got <= 0) journal_bytes[0] = '\0';
-  return journal_bytes;
+  journal_bytes.clear();
+  win32::append_bytes(shown, std::wcslen(shown), journal_bytes);
+  return journal_bytes.c_str();
 }
 
 int refuse(std::string_view why, DWORD err = 0) {
   unlock();
   std::string_view open = err != 0 ? " (" : "";
-  std::string_view reason = err != 0 ? error_text(err) : "";
+  std::string_view reason = err != 0 ? win32::error_text(err) : "";
   std::string_view close = err != 0 ? ")" : "";
   con_say({"morvik: master environment ", bs.path, ": ", why, open, reason, close, "\n"});
   return -1;
@@ -129,7 +112,7 @@ int refuse(std::string_view why, DWORD err = 0) {
 int refuse_journal(std::string_view why, DWORD err = 0) {
   unlock();
   std::string_view open = err != 0 ? " (" : "";
-  std::string_view reason = err != 0 ? error_text(err) : "";
+  std::string_view reason = err != 0 ? win32::error_text(err) : "";
   std::string_view close = err != 0 ? ")" : "";
   const char* j = journal_text();
   con_say({"morvik: master environment ", bs.path, ": its journal ", j, " ", why, open, reason, close,
@@ -359,8 +342,8 @@ void use_path(const char* path) {
 
 int load(char* store, bool, env_block& blk) {
   if (bs.file == INVALID_HANDLE_VALUE) {
-    int n = MultiByteToWideChar(code_page(), 0, bs.path, -1, wide_path, 32768);
-    if (n <= 0) return refuse("cannot be opened for reading and writing", GetLastError());
+    if (win32::to_wide(bs.path, wide_path, win32::wide_max) > win32::wide_max)
+      return refuse("cannot be opened for reading and writing (the name is too long)");
     bs.file = CreateFileW(wide_path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (bs.file == INVALID_HANDLE_VALUE) return refuse("cannot be opened for reading and writing", GetLastError());

@@ -21,15 +21,17 @@
 // Nothing is ever written into any other process, and no code runs there.
 #include "doslayer/master_interp_win32.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <cstring>
 #include <cwchar>
 
+#include "doslayer/codepage_win32.h"
 #include "doslayer/console.h"
-#include "doslayer/process.h"
+#include "doslayer/errors_win32.h"
 
 namespace morvik::interp {
 
@@ -37,7 +39,6 @@ namespace {
 
 constexpr std::uint32_t max_view = env_block_max;
 constexpr std::uint32_t max_units = env_block_max;  // UTF-16 units of the interpreter's block
-constexpr std::uint32_t default_capacity = 32768;
 constexpr std::uint32_t keep_free = 4096;
 constexpr std::uintptr_t peb_params_offset = 0x20;
 constexpr std::uintptr_t params_environment_offset = 0x80;
@@ -72,30 +73,21 @@ wchar_t new_block[max_units + 2];
 
 // ---- texts and code pages ----
 
-unsigned code_page() {
-  unsigned cp = GetConsoleCP();
-  return cp != 0 ? cp : GetOEMCP();
-}
-
-bool takes_default_char(unsigned cp) {
-  return cp != CP_UTF8 && cp != CP_UTF7 && cp != 54936 && cp != 42 && !(cp >= 50220 && cp <= 50229) &&
-         !(cp >= 57002 && cp <= 57011);
-}
-
 // UTF-16 to code-page bytes; what the code page cannot show becomes '?'.
 // The number of bytes, or -1 when they do not fit.
+bounded_text<2 * text_max + 2> converted;
 int to_bytes(const wchar_t* w, int n, char* out, int room) {
-  if (n == 0) return 0;
-  unsigned cp = code_page();
-  int got = WideCharToMultiByte(cp, 0, w, n, out, room, takes_default_char(cp) ? "?" : nullptr, nullptr);
-  return got > 0 ? got : -1;
+  converted.clear();
+  if (!win32::append_bytes(w, static_cast<std::size_t>(n), converted) || converted.size() > static_cast<std::size_t>(room))
+    return -1;
+  std::memcpy(out, converted.data(), converted.size());
+  return static_cast<int>(converted.size());
 }
 
 // Code-page bytes to UTF-16. The number of units, or -1 when they do not fit.
 int to_units(std::string_view s, wchar_t* out, int room) {
-  if (s.empty()) return 0;
-  int got = MultiByteToWideChar(code_page(), 0, s.data(), static_cast<int>(s.size()), out, room);
-  return got > 0 ? got : -1;
+  std::size_t n = win32::to_wide(s, out, static_cast<std::size_t>(room));
+  return n > static_cast<std::size_t>(room) ? -1 : static_cast<int>(n);
 }
 
 void upper_ascii(char* p, std::size_t n) {
@@ -130,24 +122,6 @@ const char* image_text() {
   return image_bytes;
 }
 
-// The system's own words for an error, in the code page, without the line end.
-char error_bytes[512];
-const char* error_text(DWORD err) {
-  static wchar_t w[256];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, w, 256, nullptr);
-  while (n > 0 && (w[n - 1] == L'\n' || w[n - 1] == L'\r' || w[n - 1] == L' ' || w[n - 1] == L'.')) --n;
-  int got = n > 0 ? to_bytes(w, static_cast<int>(n), error_bytes, sizeof error_bytes - 1) : -1;
-  if (got <= 0) {
-    std::size_t k = 0;
-    const char* head = "error ";
-    while (head[k] != '\0') error_bytes[k] = head[k], ++k;
-    k += write_decimal(error_bytes + k, err);
-    got = static_cast<int>(k);
-  }
-  error_bytes[got] = '\0';
-  return error_bytes;
-}
-
 // Why the interpreter cannot be edited. While the interpreter is being
 // found, the reason is kept for the first edit (a run that only reads works
 // without one); later it is said at once.
@@ -166,7 +140,7 @@ int cannot_edit(std::string_view reason, DWORD err = 0) {
     is.locked = false;
   }
   std::string_view open = err != 0 ? " (" : "";
-  std::string_view detail = err != 0 ? error_text(err) : "";
+  std::string_view detail = err != 0 ? win32::error_text(err) : "";
   std::string_view close = err != 0 ? ")" : "";
   tell({"morvik: the environment of the command interpreter ", image_text(), " cannot be edited: ", reason, open, detail, close,
         "; nothing was changed\n"});
@@ -333,17 +307,6 @@ std::uint64_t region_room(std::uintptr_t at) {
   return reinterpret_cast<std::uintptr_t>(mbi.BaseAddress) + mbi.RegionSize - at;
 }
 
-std::uint32_t capacity_setting() {
-  const char* s = dos_getenv("MORVIK_ENVSIZE");
-  if (s == nullptr || *s == '\0') return default_capacity;
-  std::string_view setting(s);
-  std::uint64_t v = 0;
-  std::size_t n = read_decimal(setting, max_view, v);
-  if (v > max_view) return max_view;
-  if (n != setting.size()) return default_capacity;
-  return v < 2 ? 2 : static_cast<std::uint32_t>(v);
-}
-
 std::size_t entry_len(const wchar_t* e) { return std::wcslen(e); }
 
 }  // namespace
@@ -431,7 +394,7 @@ void test_attach_self(void* params, bool wine_host) {
 
 const char* interpreter_name() { return image_text(); }
 
-int load(char* store, env_block& blk) {
+int load(char* store, std::uint32_t setting, env_block& blk) {
   if (attach(true) != 0) return -1;
   if (!is.self_test) {
     DWORD w = WaitForSingleObject(is.mutex, INFINITE);
@@ -455,7 +418,7 @@ int load(char* store, env_block& blk) {
     pos += static_cast<std::uint32_t>(len) + 1;
     if (e[0] == L'=') continue;
     if (is_room_entry(e, len)) {
-      room_units += len + 1;
+      room_units += len - room_name_len - 1;  // its value is free room
       continue;
     }
     int got = to_bytes(e, static_cast<int>(len), store + used, static_cast<int>(max_view - keep_free - used - 2));
@@ -469,7 +432,7 @@ int load(char* store, env_block& blk) {
   }
   store[used] = '\0';
 
-  std::uint32_t cap = capacity_setting();
+  std::uint32_t cap = setting;
   if (used + 1 + keep_free > cap) cap = used + 1 + keep_free;
   if (is.wine) {
     // No more than the heap block holds, with MORVIK_ROOM as free room.

@@ -20,8 +20,10 @@ int attach(bool say);
 // 1 MiB) with the block's DOS-layout view: the entries that are variables,
 // names upper case, texts in the code page. The entries of cmd.exe's own
 // (names beginning with "=") and the room of MORVIK_ROOM are not in the view.
-// 0, or -1 after a message with the lock given back.
-int load(char* store, env_block& blk);
+// The capacity is `setting`, or more when the view needs it (4096 bytes are
+// then kept free), and never more than the block can be given in place where
+// it cannot move. 0, or -1 after a message with the lock given back.
+int load(char* store, std::uint32_t setting, env_block& blk);
 
 // Writes the edit of `name` (the view's name; `value` empty: removed) into
 // the interpreter's block: every other entry as it was, its UTF-16

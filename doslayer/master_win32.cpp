@@ -85,7 +85,7 @@ int find_master_env(master_access access, env_block& blk) {
         break;
       }
       copy_built = false;  // the block store holds the interpreter's view from now on
-      if (interp::load(block_store, the_block) != 0) return -1;
+      if (interp::load(block_store, capacity_setting(), the_block) != 0) return -1;
       break;
     case host::memory:
       if (access == master_access::edit && !copy_editable) {
