@@ -1,0 +1,115 @@
+// A helper of the end-to-end tests of the interpreter's environment, a
+// program of its own:
+//   envtool launch ENTRY... -- COMMAND LINE
+//       runs COMMAND LINE with this program's environment plus the entries
+//       (written with \uXXXX for characters beyond ASCII, such as
+//       "=C:=C:\WORK" or "W=\u4e2d"), and exits with its exit code; so
+//       cmd.exe can be given the drive entries that Wine's cmd does not make;
+//   envtool dump FILE
+//       writes every entry of this program's environment block, as the
+//       system handed it over, to FILE in UTF-8, one a line;
+//   envtool together COMMAND...
+//       starts every COMMAND (one argument each) at once and waits for them
+//       all; its exit code is the number that did not exit with 0. A copy
+//       of it named morvik.exe stands for a MORVIK that runs programs, so
+//       the MORVIKs it starts edit the environment of its interpreter side
+//       by side, as `start /b` makes them on Windows.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::wstring unescape(const wchar_t* s) {
+  std::wstring out;
+  for (const wchar_t* p = s; *p != L'\0'; ++p) {
+    if (p[0] == L'\\' && p[1] == L'u' && std::wcslen(p) >= 6) {
+      out += static_cast<wchar_t>(std::wcstoul(std::wstring(p + 2, 4).c_str(), nullptr, 16));
+      p += 5;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+int launch(int argc, wchar_t** argv) {
+  std::wstring block;
+  int i = 2;
+  for (; i < argc && std::wcscmp(argv[i], L"--") != 0; ++i) block += unescape(argv[i]) + L'\0';
+  if (i >= argc) return 2;
+  wchar_t* own = GetEnvironmentStringsW();
+  for (const wchar_t* e = own; *e != L'\0'; e += std::wcslen(e) + 1) block += std::wstring(e) + L'\0';
+  FreeEnvironmentStringsW(own);
+  block += L'\0';
+  // The command line as typed after "--".
+  const wchar_t* line = GetCommandLineW();
+  const wchar_t* rest = std::wcsstr(line, L" -- ");
+  if (rest == nullptr) return 2;
+  std::wstring cmd(rest + 4);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &si,
+                      &pi)) {
+    std::fprintf(stderr, "envtool: cannot start the command (%lu)\n", GetLastError());
+    return 2;
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  return static_cast<int>(code);
+}
+
+int dump(const wchar_t* file) {
+  FILE* f = _wfopen(file, L"wb");
+  if (f == nullptr) return 2;
+  wchar_t* own = GetEnvironmentStringsW();
+  for (const wchar_t* e = own; *e != L'\0'; e += std::wcslen(e) + 1) {
+    static char bytes[65536 * 3];
+    int n = WideCharToMultiByte(CP_UTF8, 0, e, static_cast<int>(std::wcslen(e)), bytes, sizeof bytes, nullptr, nullptr);
+    std::fwrite(bytes, 1, static_cast<std::size_t>(n > 0 ? n : 0), f);
+    std::fputc('\n', f);
+  }
+  FreeEnvironmentStringsW(own);
+  std::fclose(f);
+  return 0;
+}
+
+int together(int argc, wchar_t** argv) {
+  static PROCESS_INFORMATION running[64];
+  int n = 0;
+  for (int i = 2; i < argc && n < 64; ++i) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    std::wstring cmd(argv[i]);
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &running[n])) {
+      std::fprintf(stderr, "envtool: cannot start a command (%lu)\n", GetLastError());
+      continue;
+    }
+    ++n;
+  }
+  int failed = argc - 2 - n;
+  for (int i = 0; i < n; ++i) {
+    WaitForSingleObject(running[i].hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(running[i].hProcess, &code);
+    if (code != 0) ++failed;
+  }
+  return failed;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc >= 3 && std::wcscmp(argv[1], L"launch") == 0) return launch(argc, argv);
+  if (argc == 3 && std::wcscmp(argv[1], L"dump") == 0) return dump(argv[2]);
+  if (argc >= 3 && std::wcscmp(argv[1], L"together") == 0) return together(argc, argv);
+  std::fprintf(stderr, "usage: envtool launch ENTRY... -- COMMAND LINE | envtool dump FILE | envtool together COMMAND...\n");
+  return 2;
+}

@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# The interpreter's own environment, edited in place: batch files run by
+# Wine's cmd.exe, each checked by what it wrote into files and on its
+# streams. Usage: master_env_test.sh MORVIK.EXE ENVTOOL.EXE
+# Wine's loader is /usr/lib/wine/wine64 unless MORVIK_WINE names another;
+# a prefix of its own is made unless WINEPREFIX names one.
+set -u
+MORVIK_EXE=$1
+ENVTOOL_EXE=$2
+WINE=${MORVIK_WINE:-/usr/lib/wine/wine64}
+export WINEDEBUG=-all
+failures=0
+TMP=$(mktemp -d)
+own_prefix=
+if [ -z "${WINEPREFIX:-}" ]; then
+  export WINEPREFIX=$TMP/prefix
+  own_prefix=1
+fi
+cleanup() {
+  [ -n "$own_prefix" ] && "${WINE%/*}/wineserver" -k >/dev/null 2>&1
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+W=$TMP/w
+mkdir -p "$W"
+cp "$MORVIK_EXE" "$W/morvik.exe"
+cp "$ENVTOOL_EXE" "$W/envtool.exe"
+cd "$W" || exit 2
+# A new prefix is set up on its first start, with messages of its own.
+"$WINE" cmd /c exit >/dev/null 2>&1 </dev/null
+
+fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
+expect() { [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"; }
+
+# batch NAME: writes standard input as NAME.cmd with CR LF line ends.
+batch() { sed 's/$/\r/' >"$1.cmd"; }
+
+# run_cmd NAME [ENTRY...]: runs NAME.cmd in cmd.exe (started by envtool
+# with the extra entries when there are any); sets $out, $err and $rc, the
+# line ends made LF.
+run_cmd() {
+  local name=$1
+  shift
+  if [ $# -gt 0 ]; then
+    "$WINE" envtool.exe launch "$@" -- cmd /c "$name.cmd" >out.txt 2>err.txt </dev/null
+  else
+    "$WINE" cmd /c "$name.cmd" >out.txt 2>err.txt </dev/null
+  fi
+  rc=$?
+  out=$(tr -d '\r' <out.txt)
+  err=$(tr -d '\r' <err.txt)
+}
+
+# file NAME: a file the batch file wrote, line ends made LF.
+file() { tr -d '\r' <"$1"; }
+
+# The room a batch file sets aside for the program under Wine, where the
+# block cannot grow beyond the room the interpreter gave it.
+room=$(printf 'r%.0s' $(seq 1 3000))
+
+# ---- a store is seen on the next line ----
+batch store <<EOF
+@echo off
+set MORVIK_ROOM=$room
+morvik X=add(1,2)
+echo X=[%X%] %errorlevel%
+morvik name=abc
+echo NAME=[%NAME%]
+morvik NAME=
+if defined NAME echo still there
+echo done
+EOF
+run_cmd store
+expect "store: output" "$out" $'X=[3] 0\nNAME=[abc]\ndone'
+expect "store: messages" "$err" ''
+
+# ---- cmd's own set after a store that grew the block ----
+big=$(printf 'g%.0s' $(seq 1 1500))
+batch own_set <<EOF
+@echo off
+set MORVIK_ROOM=$room
+morvik BIG=$big
+set ADDED=after
+set GROWN=$room$room
+set BIG=
+set ADDED>set.txt
+set GROWN>>set.txt
+if defined BIG echo BIG still there
+morvik Y=trans(ADDED)
+echo Y=[%Y%]
+echo done
+EOF
+run_cmd own_set
+expect "own set: output" "$out" $'Y=[after]\ndone'
+expect "own set: messages" "$err" ''
+expect "own set: values" "$(file set.txt)" "ADDED=after"$'\n'"GROWN=$room$room"
+
+# ---- Path and PATH are one variable; names are stored upper case ----
+batch names <<EOF
+@echo off
+set MORVIK_ROOM=$room
+set Mixed=old
+morvik mixed=new
+set mixed>set.txt
+morvik M=trans(mIxEd)
+echo M=[%M%]
+EOF
+run_cmd names
+expect "path: output" "$out" 'M=[new]'
+expect "path: one variable, upper case" "$(file set.txt)" 'MIXED=new'
+
+# ---- the drive entries are kept and invisible ----
+batch drives <<EOF
+@echo off
+set MORVIK_ROOM=$room
+morvik X=1
+morvik C=trans(=C:)
+echo C=[%C%]
+morvik > list.txt
+envtool dump env.txt
+EOF
+run_cmd drives '=C:=C:\WORK' '=D:=D:\\u00e9t\u00e9'
+expect "drives: output" "$out" 'C=[]'
+grep -q '^=C:=C:\\WORK$' env.txt || fail "drives: =C: entry lost: $(file env.txt | grep '^=' | head -3)"
+grep -q '^=D:=D:\\été$' env.txt || fail "drives: =D: entry changed"
+grep -q '^X=1$' env.txt || fail "drives: X not stored"
+grep -q '^=' list.txt && fail "drives: the listing shows a drive entry"
+grep -q '^MORVIK_ROOM=' list.txt && fail "drives: the listing shows the room"
+
+# ---- exec: a child MORVIK edits the same environment ----
+batch exec <<EOF
+@echo off
+set MORVIK_ROOM=$room
+morvik R=exec(morvik.exe CHILD=add(2,3))
+echo R=[%R%] CHILD=[%CHILD%]
+morvik S=add(%CHILD%,1)
+echo S=[%S%]
+EOF
+run_cmd exec
+expect "exec: output" "$out" $'R=[0] CHILD=[5]\nS=[6]'
+expect "exec: messages" "$err" ''
+
+# ---- a full environment: DOS's message, and nothing changed ----
+batch full <<EOF
+@echo off
+set KEEP=1
+set > before.txt
+morvik NEW=abcdef
+echo %errorlevel% > rc.txt
+morvik KEEP=22
+echo %errorlevel% >> rc.txt
+set > after.txt
+EOF
+run_cmd full
+expect "full: messages" "$err" $'Not enough environment space\nNot enough environment space'
+expect "full: exit statuses" "$(file rc.txt | tr -d ' ')" $'255\n255'
+cmp -s before.txt after.txt || fail "full: the environment changed"
+
+# ---- MORVIK_ROOM is shortened by what a store needs, then removed ----
+xs=$(printf 'x%.0s' $(seq 1 200))
+batch room <<EOF
+@echo off
+set MORVIK_ROOM=0123456789
+morvik A=xyz
+set MORVIK_ROOM>room.txt
+morvik V=left(sub(env(),3),$xs)
+echo status %errorlevel% >rc.txt
+if defined MORVIK_ROOM echo the room is still there
+if not defined V echo V is not there
+EOF
+run_cmd room
+# A=xyz takes 6 units; the interpreter's heap block may have had one to spare.
+case $(file room.txt) in MORVIK_ROOM=0123 | MORVIK_ROOM=01234) ;; *) fail "room: shortened to [$(file room.txt)]" ;; esac
+expect "room: an exact fit takes it whole" "$out" ''
+expect "room: status" "$(file rc.txt)" "status 0 "
+expect "room: messages" "$err" ''
+
+# ---- MORVIK_ENVSIZE caps the view, not beyond what the block can give ----
+batch envsize <<EOF
+@echo off
+set MORVIK_ROOM=$room
+set MORVIK_ENVSIZE=40000
+morvik T=tenv()
+echo T=[%T%]
+EOF
+run_cmd envsize
+case $out in T=\[[0-9]*\]) t=${out#T=[}; t=${t%]}; [ "$t" -lt 40000 ] || fail "envsize: tenv $t beyond the block's room" ;; *) fail "envsize: output [$out]" ;; esac
+
+# ---- values that cmd would parse are stored byte for byte ----
+# The batch file escapes them for cmd (%% for %, ^ before ^ & | < >); the
+# program's tail then holds them as typed.
+batch values <<EOF
+@echo off
+set MORVIK_ROOM=$room
+morvik X=a%%b!c^^d^&e^|f^<g^>h"i"j
+echo %errorlevel% > rc.txt
+morvik Q="quoted value"
+echo %errorlevel% >> rc.txt
+morvik A B=blank name
+echo %errorlevel% >> rc.txt
+morvik =X=no name
+echo %errorlevel% >> rc.txt
+set X>x.txt
+set Q>q.txt
+set A B>ab.txt
+EOF
+run_cmd values
+expect "values: statuses" "$(file rc.txt | tr -d ' ')" $'0\n0\n0\n0'
+expect "values: specials" "$(file x.txt)" 'X=a%b!c^d&e|f<g>h"i"j'
+expect "values: quotes" "$(file q.txt)" 'Q="quoted value"'
+expect "values: a blank in the name" "$(file ab.txt)" 'A B=blank name'
+expect "values: messages" "$err" ''
+
+# ---- a character outside the code page: read as ?, kept where unchanged ----
+batch codepage <<EOF
+@echo off
+set MORVIK_ROOM=$room
+morvik COPY=trans(WIDE)
+set COPY>copy.txt
+envtool dump env.txt
+EOF
+run_cmd codepage 'WIDE=\u4e2d\u6587'
+expect "codepage: read as ?" "$(file copy.txt)" 'COPY=??'
+grep -q '^WIDE=中文$' env.txt || fail "codepage: the entry was not kept as it was"
+
+# ---- a parent that is no interpreter is refused, naming it ----
+"$WINE" envtool.exe launch -- morvik.exe X=1 >out.txt 2>err.txt </dev/null
+rc=$?
+expect "not an interpreter: status" "$rc" 255
+case $(file err.txt) in *envtool.exe*"not a command interpreter"*) ;; *) fail "not an interpreter: message [$(file err.txt)]" ;; esac
+# Reading still works, on the program's own environment.
+"$WINE" envtool.exe launch 'SEEN=yes' -- morvik.exe 'echo(trans(SEEN))' >out.txt 2>err.txt </dev/null
+expect "not an interpreter: reading" "$(file out.txt)" 'yes'
+
+# ---- MORVIKs side by side: the lock loses no update ----
+# Wine's `start` is a program of its own, which ends at once: a MORVIK it
+# starts has no interpreter left above it. The helper, named morvik.exe,
+# starts them side by side as a MORVIK's programs.
+mkdir -p par
+cp envtool.exe par/morvik.exe
+names="ONE TWO THREE FOUR FIVE SIX SEVEN EIGHT"
+{
+  echo '@echo off'
+  echo "set MORVIK_ROOM=$room"
+  printf '%s' 'par\morvik.exe together'
+  for n in $names; do printf ' "%%CD%%\morvik.exe %s=add(%s,1)"' "$n" "${#n}"; done
+  echo
+  echo 'echo status %errorlevel% >rc.txt'
+  for n in $names; do echo "set $n>>got.txt"; done
+} | batch together
+run_cmd together
+expect "side by side: statuses" "$(file rc.txt)" "status 0 "
+expected=
+for n in $names; do expected+="$n=$((${#n} + 1))"$'\n'; done
+expect "side by side: values" "$(file got.txt)" "${expected%$'\n'}"
+expect "side by side: messages" "$err" ''
+
+if [ "$failures" -ne 0 ]; then
+  printf '%d failures\n' "$failures" >&2
+  exit 1
+fi
+echo "master_env_test: all passed"
