@@ -239,6 +239,15 @@ bool owned_by_user(HANDLE h) {
   return ok;
 }
 
+// Whether the file open as `h` is the one its name names, not one a link
+// led to: where the system follows a link in spite of being asked not to
+// (Wine follows the host's symbolic links), the file's final name tells.
+bool reached_as_named(HANDLE h) {
+  static wchar_t final_name[32768 + 16];
+  DWORD n = GetFinalPathNameByHandleW(h, final_name, 32768 + 16, FILE_NAME_NORMALIZED);
+  return n != 0 && n < 32768 + 16 && CompareStringOrdinal(final_name, static_cast<int>(n), journal_name, -1, TRUE) == CSTR_EQUAL;
+}
+
 int settle() {
   if (!name_journal()) return refuse("cannot be found under its final name", GetLastError());
   // Never through a reparse point: the name itself is opened and examined.
@@ -256,7 +265,7 @@ int settle() {
     return refuse("cannot be completed from its journal, which cannot be examined", e);
   }
   const char* bad = nullptr;
-  if ((ji.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) bad = "is a reparse point";
+  if ((ji.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !reached_as_named(j)) bad = "is a reparse point or a link";
   else if ((ji.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || GetFileType(j) != FILE_TYPE_DISK)
     bad = "is not a regular file";
   else if (ji.nNumberOfLinks != 1) bad = "has more than one link";

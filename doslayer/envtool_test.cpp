@@ -13,7 +13,10 @@
 //       all; its exit code is the number that did not exit with 0. A copy
 //       of it named morvik.exe stands for a MORVIK that runs programs, so
 //       the MORVIKs it starts edit the environment of its interpreter side
-//       by side, as `start /b` makes them on Windows.
+//       by side, as `start /b` makes them on Windows;
+//   envtool kill-after MILLISECONDS COMMAND
+//       starts COMMAND, ends it from outside after MILLISECONDS (if it still
+//       runs), and exits with 0.
 #include <windows.h>
 
 #include <cstdio>
@@ -102,6 +105,18 @@ int together(int argc, wchar_t** argv) {
   return failed;
 }
 
+int kill_after(const wchar_t* ms, const wchar_t* command) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::wstring cmd(command);
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return 2;
+  if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(std::wcstoul(ms, nullptr, 10))) == WAIT_TIMEOUT)
+    TerminateProcess(pi.hProcess, 9);
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -110,6 +125,7 @@ int main() {
   if (argc >= 3 && std::wcscmp(argv[1], L"launch") == 0) return launch(argc, argv);
   if (argc == 3 && std::wcscmp(argv[1], L"dump") == 0) return dump(argv[2]);
   if (argc >= 3 && std::wcscmp(argv[1], L"together") == 0) return together(argc, argv);
-  std::fprintf(stderr, "usage: envtool launch ENTRY... -- COMMAND LINE | envtool dump FILE | envtool together COMMAND...\n");
+  if (argc == 4 && std::wcscmp(argv[1], L"kill-after") == 0) return kill_after(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: envtool launch ENTRY... -- COMMAND LINE | envtool dump FILE | envtool together COMMAND... | envtool kill-after MILLISECONDS COMMAND\n");
   return 2;
 }

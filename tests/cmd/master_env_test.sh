@@ -255,6 +255,94 @@ for n in $names; do expected+="$n=$((${#n} + 1))"$'\n'; done
 expect "side by side: values" "$(file got.txt)" "${expected%$'\n'}"
 expect "side by side: messages" "$err" ''
 
+# ---- a MORVIK ended from outside at any instant leaves the old block ----
+# Each round stores a long value that only that round has, in a MORVIK
+# ended after 15 to 44 ms (under Wine a store is made some 20 to 30 ms after
+# the start): the value is then the old or the new one, whole, and the
+# interpreter's own set goes on working.
+long=$(printf 'k%.0s' $(seq 1 2000))
+batch killed <<EOF
+@echo off
+set MORVIK_ROOM=$room$room
+set K=start$long
+set OLD=start$long
+set /a i=0
+:round
+set NEW=%i%$long
+set /a d=i+15
+par\morvik.exe kill-after %d% "%CD%\morvik.exe K=%i%$long"
+if not "%K%"=="%OLD%" if not "%K%"=="%NEW%" echo round %i%: torn
+set OLD=%K%
+set Z=%i%
+if not "%Z%"=="%i%" echo round %i%: set failed
+set /a i+=1
+if %i% lss 30 goto round
+echo rounds %i%
+EOF
+run_cmd killed
+expect "killed: output" "$out" 'rounds 30'
+expect "killed: messages" "$err" ''
+
+# ---- the block file: MORVIK_MASTER, its journal and its trust rules ----
+block_entries() { tr '\0' '\n' <block | sed '/^$/,$d'; }
+truncate -s 16384 block
+rm -f block.journal
+long=$(printf 'j%.0s' $(seq 1 6000))
+batch blockfile <<EOF
+@echo off
+set MORVIK_MASTER=block
+morvik A=add(1,2)
+morvik LONG=$long
+morvik B=trans(a)
+echo status %errorlevel% >rc.txt
+EOF
+run_cmd blockfile
+expect "block file: status" "$(file rc.txt)" "status 0 "
+expect "block file: messages" "$err" ''
+expect "block file: entries" "$(block_entries)" "A=3"$'\n'"LONG=$long"$'\n'"B=3"
+[ -e block.journal ] && fail "block file: the journal was left behind"
+
+# A journal that is a link leads to a file the program must never touch.
+batch blockstore <<EOF
+@echo off
+set MORVIK_MASTER=block
+morvik C=$long
+echo status %errorlevel% >rc.txt
+EOF
+before=$(block_entries)
+echo precious >target.txt
+for kind in symbolic hard; do
+  rm -f block.journal
+  if [ $kind = symbolic ]; then ln -s "$PWD/target.txt" block.journal; else ln target.txt block.journal; fi
+  run_cmd blockstore
+  expect "journal, $kind link: status" "$(file rc.txt)" "status 255 "
+  case $err in *"its journal "*block.journal*) ;; *) fail "journal, $kind link: message [$err]" ;; esac
+  expect "journal, $kind link: the file it leads to" "$(cat target.txt)" precious
+  expect "journal, $kind link: the block" "$(block_entries)" "$before"
+done
+# One cut short (its writer was ended before the block was touched) is dropped.
+rm -f block.journal
+printf 'MORVJNL1 cut short' >block.journal
+run_cmd blockstore
+expect "journal cut short: status" "$(file rc.txt)" "status 0 "
+[ -e block.journal ] && fail "journal cut short: not removed"
+expect "journal cut short: the store" "$(block_entries | grep -c "^C=$long\$")" 1
+
+# MORVIKs side by side on one block file lose no update.
+truncate -s 0 block
+truncate -s 4096 block
+{
+  echo '@echo off'
+  echo 'set MORVIK_MASTER=block'
+  printf '%s' 'par\morvik.exe together'
+  for n in $names; do printf ' "%%CD%%\\morvik.exe %s=add(%s,1)"' "$n" "${#n}"; done
+  echo
+  echo 'echo status %errorlevel% >rc.txt'
+} | batch blocktogether
+run_cmd blocktogether
+expect "block file side by side: statuses" "$(file rc.txt)" "status 0 "
+expect "block file side by side: values" "$(block_entries | sort)" "$(printf '%s' "$expected" | sort)"
+
 if [ "$failures" -ne 0 ]; then
   printf '%d failures\n' "$failures" >&2
   exit 1
