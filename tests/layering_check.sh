@@ -21,7 +21,7 @@ for f in $functions; do uses[$f]="base doslayer core"; done
 uses[app]="base doslayer core $functions"
 folders="base doslayer core $functions app"
 
-host_header='^(unistd|fcntl|dirent|termios|poll|signal|spawn|pthread|pwd|grp|dlfcn|sched|semaphore|netdb|utime|syslog|glob|fnmatch|libgen|mntent|ftw|strings|windows|winsock2|ws2tcpip|io|direct|shlobj|shellapi)\.h$|^(sys|linux|asm|netinet|arpa)/'
+host_header='^(unistd|fcntl|dirent|termios|poll|signal|spawn|pthread|pwd|grp|dlfcn|sched|semaphore|netdb|utime|syslog|glob|fnmatch|libgen|mntent|ftw|strings|windows|winsock2|ws2tcpip|io|direct|shlobj|shellapi|tlhelp32|winternl|aclapi)\.h$|^(sys|linux|asm|netinet|arpa)/'
 host_macro='__linux__|__unix__|__APPLE__|_WIN32|_WIN64|__MINGW32__|_MSC_VER'
 
 breaches=0

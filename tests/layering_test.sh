@@ -32,6 +32,7 @@ breach core/scan.h '#include "app/function_table.h"' 'core/ may use base doslaye
 breach base/text.h '#include "doslayer/console.h"' 'base/ may use nothing only'
 breach files/paths.cpp '#include <unistd.h>' 'the host header <unistd.h> outside doslayer/'
 breach tests/fuzz/fuzz_scan.cpp '#include <sys/mman.h>' 'the host header <sys/mman.h> outside doslayer/'
+breach core/master_env.cpp '#include <tlhelp32.h>' 'the host header <tlhelp32.h> outside doslayer/'
 breach doslayer/dosname.cpp '#include <sys/stat.h>' 'is no host file'
 breach doslayer/dosname.cpp '#include "doslayer/hostfs_posix.h"' 'the posix host file "doslayer/hostfs_posix.h"'
 breach doslayer/clock_win32.cpp '#include "doslayer/io_posix.h"' 'the posix host file'
