@@ -23,7 +23,6 @@
 
 #include <windows.h>
 // After windows.h, which they need.
-#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <cstring>
@@ -96,16 +95,11 @@ void upper_ascii(char* p, std::size_t n) {
   }
 }
 
-// The view's name of the entry at `e` (`len` units): code-page bytes with
-// the letters a to z upper case. Empty for an entry without a name.
-std::size_t view_name(const wchar_t* e, std::size_t len, char* out, int room) {
-  std::size_t n = 1;  // a name's first character may be '=' (cmd's entries)
-  while (n < len && e[n] != L'=') ++n;
-  if (n >= len) n = len;  // no '=': the whole entry
-  int got = to_bytes(e, static_cast<int>(n), out, room);
-  if (got < 0) return 0;
-  upper_ascii(out, static_cast<std::size_t>(got));
-  return static_cast<std::size_t>(got);
+// Whether the entry at `e` (`len` units) is one of the variable whose name
+// is `name` (`n` units): names are matched ignoring case, as Windows
+// matches them.
+bool entry_of(const wchar_t* e, std::size_t len, const wchar_t* name, std::size_t n) {
+  return len > n && e[n] == L'=' && CompareStringOrdinal(e, static_cast<int>(n), name, static_cast<int>(n), TRUE) == CSTR_EQUAL;
 }
 
 bool is_room_entry(const wchar_t* e, std::size_t len) {
@@ -155,21 +149,6 @@ int refuse(std::string_view reason) {
 
 // ---- finding the interpreter ----
 
-struct proc_entry {
-  DWORD pid;
-  DWORD parent;
-  wchar_t exe[MAX_PATH];
-};
-constexpr std::size_t max_procs = 4096;
-proc_entry procs[max_procs];
-
-const proc_entry* find_proc(std::size_t n, DWORD pid) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (procs[i].pid == pid) return &procs[i];
-  }
-  return nullptr;
-}
-
 const wchar_t* base_name(const wchar_t* path) {
   const wchar_t* b = path;
   for (const wchar_t* p = path; *p != L'\0'; ++p) {
@@ -214,6 +193,12 @@ bool open_mutex(DWORD pid, std::uint64_t started) {
 
 using query_process_fn = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
 
+query_process_fn query_process() {
+  static query_process_fn fn = reinterpret_cast<query_process_fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  return fn;
+}
+
 bool read_remote(std::uintptr_t at, void* to, std::size_t n) {
   SIZE_T got = 0;
   return ReadProcessMemory(is.process, reinterpret_cast<const void*>(at), to, n, &got) && got == n;
@@ -242,7 +227,7 @@ int attach_process(DWORD pid, std::uint64_t started) {
     return cannot_edit("it is a 32-bit process");
   }
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  auto query = reinterpret_cast<query_process_fn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationProcess")));
+  query_process_fn query = query_process();
   PROCESS_BASIC_INFORMATION pbi{};
   ULONG got = 0;
   std::uintptr_t peb_params = 0;
@@ -313,21 +298,24 @@ std::size_t entry_len(const wchar_t* e) { return std::wcslen(e); }
 
 namespace {
 
-int find() {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return refuse("the command interpreter cannot be found (the process list cannot be read)");
-  std::size_t n = 0;
-  PROCESSENTRY32W pe{};
-  pe.dwSize = sizeof pe;
-  for (BOOL more = Process32FirstW(snap, &pe); more && n < max_procs; more = Process32NextW(snap, &pe)) {
-    procs[n].pid = pe.th32ProcessID;
-    procs[n].parent = pe.th32ParentProcessID;
-    std::wmemcpy(procs[n].exe, pe.szExeFile, MAX_PATH);
-    procs[n].exe[MAX_PATH - 1] = L'\0';
-    ++n;
-  }
-  CloseHandle(snap);
+// The id of the process that started the one open as `h`, or 0.
+DWORD parent_of(HANDLE h) {
+  PROCESS_BASIC_INFORMATION pbi{};
+  ULONG got = 0;
+  if (query_process() == nullptr || query_process()(h, ProcessBasicInformation, &pbi, sizeof pbi, &got) != 0) return 0;
+  return static_cast<DWORD>(pbi.InheritedFromUniqueProcessId);
+}
 
+// The image name of the process open as `h` into is.image ("" when unknown).
+void name_image(HANDLE h) {
+  static wchar_t path[MAX_PATH * 2];
+  DWORD len = MAX_PATH * 2;
+  if (!QueryFullProcessImageNameW(h, 0, path, &len)) len = 0;
+  path[len] = L'\0';
+  copy_image(base_name(path));
+}
+
+int find() {
   static wchar_t self_path[MAX_PATH + 1];
   DWORD len = GetModuleFileNameW(nullptr, self_path, MAX_PATH);
   self_path[len < MAX_PATH ? len : MAX_PATH] = L'\0';
@@ -335,37 +323,42 @@ int find() {
 
   // Up the chain: each parent must be running and have started before its
   // child, or its id is another process's now.
-  DWORD child = GetCurrentProcessId();
-  std::uint64_t child_started = creation_time(GetCurrentProcess());
+  HANDLE child = GetCurrentProcess();
+  std::uint64_t child_started = creation_time(child);
   for (std::size_t depth = 0; depth < max_depth; ++depth) {
-    const proc_entry* me = find_proc(n, child);
-    const proc_entry* parent = me != nullptr ? find_proc(n, me->parent) : nullptr;
-    if (parent == nullptr || parent->pid == 0)
+    DWORD pid = parent_of(child);
+    if (child != GetCurrentProcess()) CloseHandle(child);
+    HANDLE h = pid != 0 ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid) : nullptr;
+    if (h == nullptr) {
+      DWORD e = GetLastError();
+      if (pid == 0 || e == ERROR_INVALID_PARAMETER)
+        return refuse("the program was not started by a command interpreter (its parent has ended)");
+      copy_image(L"(unknown)");
+      is.st = state::failed;
+      return cannot_edit("the program's parent cannot be opened", e);
+    }
+    std::uint64_t started = creation_time(h);
+    bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    if (!running || started > child_started) {
+      CloseHandle(h);
       return refuse("the program was not started by a command interpreter (its parent has ended)");
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, parent->pid);
-    std::uint64_t started = h != nullptr ? creation_time(h) : UINT64_MAX;
-    bool running = h != nullptr && WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    if (h != nullptr) CloseHandle(h);
-    copy_image(parent->exe);
-    if (h != nullptr && (!running || started > child_started))
-      return refuse("the program was not started by a command interpreter (its parent has ended)");
-    if (_wcsicmp(parent->exe, self_name) == 0 || _wcsicmp(parent->exe, L"morvik.exe") == 0) {
-      child = parent->pid;  // a MORVIK that `exec` ran: the same environment
-      if (started != UINT64_MAX) child_started = started;
+    }
+    name_image(h);
+    if (_wcsicmp(is.image, self_name) == 0 || _wcsicmp(is.image, L"morvik.exe") == 0) {
+      child = h;  // a MORVIK that `exec` ran: the same environment
+      child_started = started;
       continue;
     }
-    if (!is_interpreter(parent->exe)) {
+    CloseHandle(h);
+    if (!is_interpreter(is.image)) {
       is.st = state::failed;
       tell({"morvik: the program was started by ", image_text(),
             ", which is not a command interpreter (cmd.exe, powershell.exe or pwsh.exe); nothing was changed\n"});
       return -1;
     }
-    if (h == nullptr) {
-      is.st = state::failed;
-      return cannot_edit("it cannot be opened", GetLastError());
-    }
-    return attach_process(parent->pid, child_started);
+    return attach_process(pid, child_started);
   }
+  if (child != GetCurrentProcess()) CloseHandle(child);
   return refuse("the command interpreter cannot be found (too many MORVIKs started one another)");
 }
 
@@ -451,8 +444,8 @@ namespace {
 // Builds new_block: the old entries but those of `name`, with MORVIK_ROOM's
 // value `room_cut` units shorter (a cut of its whole value or more removes
 // it), then NAME=value. The new block's units, or 0 when it does not fit.
-std::uint32_t build(std::string_view name, const wchar_t* entry, std::uint32_t entry_units, std::uint64_t room_cut) {
-  static char name_bytes[text_max * 4 + 8];
+std::uint32_t build(const wchar_t* name, std::size_t name_units, const wchar_t* entry, std::uint32_t entry_units,
+                    std::uint64_t room_cut) {
   std::uint32_t w = 0;
   bool room_seen = false;
   for (std::uint32_t pos = 0; old_block[pos] != L'\0';) {
@@ -460,8 +453,7 @@ std::uint32_t build(std::string_view name, const wchar_t* entry, std::uint32_t e
     std::size_t len = entry_len(e);
     pos += static_cast<std::uint32_t>(len) + 1;
     if (e[0] != L'=') {
-      std::size_t n = view_name(e, len, name_bytes, sizeof name_bytes);
-      if (std::string_view(name_bytes, n) == name) continue;
+      if (entry_of(e, len, name, name_units)) continue;
       if (is_room_entry(e, len) && !room_seen) {
         room_seen = true;
         std::size_t value = len - room_name_len - 1;
@@ -533,18 +525,22 @@ int move_block(std::uint32_t units) {
 }  // namespace
 
 int commit(std::string_view name, std::string_view value) {
-  // The new entry, converted.
+  // The name and the new entry, converted.
+  static wchar_t wide_name[text_max + 1];
   static wchar_t entry[text_max * 2 + 4];
+  int n = to_units(name, wide_name, text_max);
+  if (n <= 0) return cannot_edit("the name cannot be converted");
+  const auto name_units = static_cast<std::size_t>(n);
   std::uint32_t entry_units = 0;
   if (!value.empty()) {
-    int n = to_units(name, entry, text_max);
-    int v = n < 0 ? -1 : to_units(value, entry + n + 1, text_max + 1);
-    if (n < 0 || v < 0) return cannot_edit("the value cannot be converted");
+    int v = to_units(value, entry + n + 1, text_max + 1);
+    if (v < 0) return cannot_edit("the value cannot be converted");
+    std::wmemcpy(entry, wide_name, name_units);
     entry[n] = L'=';
     entry_units = static_cast<std::uint32_t>(n + 1 + v + 1);
     entry[entry_units - 1] = L'\0';
   }
-  std::uint32_t units = build(name, entry, entry_units, 0);
+  std::uint32_t units = build(wide_name, name_units, entry, entry_units, 0);
   if (units == 0) return not_enough();
   std::uint64_t room = is.room_bytes / 2;
   if (units > room) {
@@ -553,7 +549,7 @@ int commit(std::string_view name, std::string_view value) {
     std::uint64_t cut = units - room;
     if (have > 0) {
       if (cut >= have) cut = have;  // the whole entry goes
-      units = build(name, entry, entry_units, cut);
+      units = build(wide_name, name_units, entry, entry_units, cut);
     }
   }
   if (units == 0) return not_enough();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/master_env.h"
+#include "doslayer/codepage_win32.h"
 #include "doslayer/console.h"
 #include "doslayer/master_interp_win32.h"
 
@@ -187,6 +188,25 @@ TEST(InterpreterBlock, EntriesTheProgramDoesNotChangeKeepTheirUtf16) {
   EXPECT_EQ(call(fn_trans, "W"), "??");
   EXPECT_EQ(store("X", "1"), ok);
   EXPECT_EQ(fi.entries().substr(0, 5), L"W=\x4E2D\x6587|");
+}
+
+TEST(InterpreterBlock, NamesBeyondAsciiMatchIgnoringCaseAsWindowsMatchesThem) {
+  // The letters are given in the code page the program's texts are in.
+  char upper[8];
+  int n = WideCharToMultiByte(win32::code_page(), 0, L"\x00c9T\x00c9", 3, upper, sizeof upper, nullptr, nullptr);
+  if (n != 3) GTEST_SKIP() << "the code page has no E with an acute accent";
+  fake_interpreter fi(65536,
+                      {L"\x00e9t\x00e9=1", L"\x4e2d=wide name",
+                       L"MORVIK_ROOM="
+                       L"0123456789012345678901234567890123456789"},
+                      true);
+  EXPECT_EQ(store(std::string(upper, 3).c_str(), "2"), ok);
+  // A name the code page cannot show reads as '?', and '?' is another name.
+  EXPECT_EQ(store("?", "q"), ok);
+  std::wstring e = fi.entries();
+  EXPECT_EQ(e.find(L"\x00e9t\x00e9="), std::wstring::npos) << "the old spelling was not replaced";
+  EXPECT_NE(e.find(L"\x4e2d=wide name|"), std::wstring::npos);
+  EXPECT_NE(e.find(L"|\x00c9T\x00c9=2|?=q|"), std::wstring::npos);
 }
 
 }  // namespace
