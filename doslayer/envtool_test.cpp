@@ -56,8 +56,7 @@ int launch(int argc, wchar_t** argv) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &si,
-                      &pi)) {
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &si, &pi)) {
     std::fprintf(stderr, "envtool: cannot start the command (%lu)\n", GetLastError());
     return 2;
   }
@@ -126,6 +125,8 @@ int main() {
   if (argc == 3 && std::wcscmp(argv[1], L"dump") == 0) return dump(argv[2]);
   if (argc >= 3 && std::wcscmp(argv[1], L"together") == 0) return together(argc, argv);
   if (argc == 4 && std::wcscmp(argv[1], L"kill-after") == 0) return kill_after(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: envtool launch ENTRY... -- COMMAND LINE | envtool dump FILE | envtool together COMMAND... | envtool kill-after MILLISECONDS COMMAND\n");
+  std::fprintf(stderr,
+               "usage: envtool launch ENTRY... -- COMMAND LINE | envtool dump FILE | envtool together COMMAND... | envtool "
+               "kill-after MILLISECONDS COMMAND\n");
   return 2;
 }

@@ -232,6 +232,23 @@ case $(file err.txt) in *envtool.exe*"not a command interpreter"*) ;; *) fail "n
 "$WINE" envtool.exe launch 'SEEN=yes' -- morvik.exe 'echo(trans(SEEN))' >out.txt 2>err.txt </dev/null
 expect "not an interpreter: reading" "$(file out.txt)" 'yes'
 
+# ---- a parent that has ended is not the interpreter ----
+# Wine's `start` is a program of its own that ends once it has started the
+# command: the MORVIK it started finds no running interpreter above it.
+batch started <<EOF
+@echo off
+set MORVIK_ROOM=$room
+start /b morvik.exe LOST=1
+set /a n=0
+:wait
+set /a n+=1
+if %n% lss 3000 goto wait
+if defined LOST echo LOST was stored
+EOF
+run_cmd started
+expect "ended parent: output" "$out" ''
+case $err in *"its parent has ended"* | *"start.exe, which is not a command interpreter"*) ;; *) fail "ended parent: message [$err]" ;; esac
+
 # ---- MORVIKs side by side: the lock loses no update ----
 # Wine's `start` is a program of its own, which ends at once: a MORVIK it
 # starts has no interpreter left above it. The helper, named morvik.exe,
