@@ -1,54 +1,42 @@
 #!/usr/bin/env bash
-# The interpreter's own environment, edited in place: batch files run by
-# Wine's cmd.exe, each checked by what it wrote into files and on its
-# streams. Usage: master_env_test.sh MORVIK.EXE ENVTOOL.EXE
-# Wine's loader is /usr/lib/wine/wine64 unless MORVIK_WINE names another;
-# a prefix of its own is made unless WINEPREFIX names one.
-set -u
+# The interpreter's own environment, edited in place, and the block file:
+# batch files run by Wine's cmd.exe, each checked by what it wrote into
+# files and on its streams.
+#   master_env_test.sh MORVIK_EXE WINE ENVTOOL_EXE
+# ENVTOOL_EXE is the tests' helper (doslayer/envtool_test.cpp).
 MORVIK_EXE=$1
-ENVTOOL_EXE=$2
-WINE=${MORVIK_WINE:-/usr/lib/wine/wine64}
-export WINEDEBUG=-all
-failures=0
-TMP=$(mktemp -d)
-own_prefix=
-if [ -z "${WINEPREFIX:-}" ]; then
-  export WINEPREFIX=$TMP/prefix
-  own_prefix=1
-fi
-cleanup() {
-  [ -n "$own_prefix" ] && "${WINE%/*}/wineserver" -k >/dev/null 2>&1
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
+WINE=$2
+ENVTOOL_EXE=$3
+. "$(dirname "$0")/lib.sh"
 W=$TMP/w
 mkdir -p "$W"
 cp "$MORVIK_EXE" "$W/morvik.exe"
 cp "$ENVTOOL_EXE" "$W/envtool.exe"
 cd "$W" || exit 2
-# A new prefix is set up on its first start, with messages of its own.
-"$WINE" cmd /c exit >/dev/null 2>&1 </dev/null
 
-fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
-expect() { [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"; }
-
-# batch NAME: writes standard input as NAME.cmd with CR LF line ends.
+# batch NAME: writes standard input as NAME.cmd with CR LF line ends, as it
+# is (each batch file sets its own MORVIK_ROOM, where it wants one).
 batch() { sed 's/$/\r/' >"$1.cmd"; }
 
-# run_cmd NAME [ENTRY...]: runs NAME.cmd in cmd.exe (started by envtool
-# with the extra entries when there are any); sets $out, $err and $rc, the
-# line ends made LF.
-run_cmd() {
+# run_batch NAME [ENTRY...]: runs NAME.cmd in cmd.exe, started by the helper with
+# the extra entries when there are any; sets $out, $err and $rc.
+run_batch() {
   local name=$1
   shift
   if [ $# -gt 0 ]; then
-    "$WINE" envtool.exe launch "$@" -- cmd /c "$name.cmd" >out.txt 2>err.txt </dev/null
+    run_cmd_line envtool.exe launch "$@" -- cmd /c "$name.cmd"
   else
-    "$WINE" cmd /c "$name.cmd" >out.txt 2>err.txt </dev/null
+    run_cmd "$name.cmd"
   fi
+}
+
+# run_cmd_line PROGRAM ARGS...: runs a program under Wine; sets $out, $err
+# and $rc.
+run_cmd_line() {
+  LANG=C.UTF-8 /bin/sh "$WINE_RUN" "$WINE" "$@" </dev/null >"$TMP/cmd.out" 2>"$TMP/cmd.err"
   rc=$?
-  out=$(tr -d '\r' <out.txt)
-  err=$(tr -d '\r' <err.txt)
+  out=$(tr -d '\r' <"$TMP/cmd.out")
+  err=$(tr -d '\r' <"$TMP/cmd.err")
 }
 
 # file NAME: a file the batch file wrote, line ends made LF.
@@ -70,7 +58,7 @@ morvik NAME=
 if defined NAME echo still there
 echo done
 EOF
-run_cmd store
+run_batch store
 expect "store: output" "$out" $'X=[3] 0\nNAME=[abc]\ndone'
 expect "store: messages" "$err" ''
 
@@ -90,7 +78,7 @@ morvik Y=trans(ADDED)
 echo Y=[%Y%]
 echo done
 EOF
-run_cmd own_set
+run_batch own_set
 expect "own set: output" "$out" $'Y=[after]\ndone'
 expect "own set: messages" "$err" ''
 expect "own set: values" "$(file set.txt)" "ADDED=after"$'\n'"GROWN=$room$room"
@@ -105,7 +93,7 @@ set mixed>set.txt
 morvik M=trans(mIxEd)
 echo M=[%M%]
 EOF
-run_cmd names
+run_batch names
 expect "path: output" "$out" 'M=[new]'
 expect "path: one variable, upper case" "$(file set.txt)" 'MIXED=new'
 
@@ -119,7 +107,7 @@ echo C=[%C%]
 morvik > list.txt
 envtool dump env.txt
 EOF
-run_cmd drives '=C:=C:\WORK' '=D:=D:\\u00e9t\u00e9'
+run_batch drives '=C:=C:\WORK' '=D:=D:\\u00e9t\u00e9'
 expect "drives: output" "$out" 'C=[]'
 grep -q '^=C:=C:\\WORK$' env.txt || fail "drives: =C: entry lost: $(file env.txt | grep '^=' | head -3)"
 grep -q '^=D:=D:\\été$' env.txt || fail "drives: =D: entry changed"
@@ -136,7 +124,7 @@ echo R=[%R%] CHILD=[%CHILD%]
 morvik S=add(%CHILD%,1)
 echo S=[%S%]
 EOF
-run_cmd exec
+run_batch exec
 expect "exec: output" "$out" $'R=[0] CHILD=[5]\nS=[6]'
 expect "exec: messages" "$err" ''
 
@@ -151,7 +139,7 @@ morvik KEEP=22
 echo %errorlevel% >> rc.txt
 set > after.txt
 EOF
-run_cmd full
+run_batch full
 expect "full: messages" "$err" $'Not enough environment space\nNot enough environment space'
 expect "full: exit statuses" "$(file rc.txt | tr -d ' ')" $'255\n255'
 cmp -s before.txt after.txt || fail "full: the environment changed"
@@ -168,7 +156,7 @@ echo status %errorlevel% >rc.txt
 if defined MORVIK_ROOM echo the room is still there
 if not defined V echo V is not there
 EOF
-run_cmd room
+run_batch room
 # A=xyz takes 6 units; the interpreter's heap block may have had one to spare.
 case $(file room.txt) in MORVIK_ROOM=0123 | MORVIK_ROOM=01234) ;; *) fail "room: shortened to [$(file room.txt)]" ;; esac
 expect "room: an exact fit takes it whole" "$out" ''
@@ -183,7 +171,7 @@ set MORVIK_ENVSIZE=40000
 morvik T=tenv()
 echo T=[%T%]
 EOF
-run_cmd envsize
+run_batch envsize
 case $out in T=\[[0-9]*\]) t=${out#T=[}; t=${t%]}; [ "$t" -lt 40000 ] || fail "envsize: tenv $t beyond the block's room" ;; *) fail "envsize: output [$out]" ;; esac
 
 # ---- values that cmd would parse are stored byte for byte ----
@@ -204,7 +192,7 @@ set X>x.txt
 set Q>q.txt
 set A B>ab.txt
 EOF
-run_cmd values
+run_batch values
 expect "values: statuses" "$(file rc.txt | tr -d ' ')" $'0\n0\n0\n0'
 expect "values: specials" "$(file x.txt)" 'X=a%b!c^d&e|f<g>h"i"j'
 expect "values: quotes" "$(file q.txt)" 'Q="quoted value"'
@@ -219,18 +207,17 @@ morvik COPY=trans(WIDE)
 set COPY>copy.txt
 envtool dump env.txt
 EOF
-run_cmd codepage 'WIDE=\u4e2d\u6587'
+run_batch codepage 'WIDE=\u4e2d\u6587'
 expect "codepage: read as ?" "$(file copy.txt)" 'COPY=??'
 grep -q '^WIDE=中文$' env.txt || fail "codepage: the entry was not kept as it was"
 
 # ---- a parent that is no interpreter is refused, naming it ----
-"$WINE" envtool.exe launch -- morvik.exe X=1 >out.txt 2>err.txt </dev/null
-rc=$?
+run_cmd_line envtool.exe launch -- morvik.exe X=1
 expect "not an interpreter: status" "$rc" 255
-case $(file err.txt) in *envtool.exe*"not a command interpreter"*) ;; *) fail "not an interpreter: message [$(file err.txt)]" ;; esac
+case $err in *envtool.exe*"not a command interpreter"*) ;; *) fail "not an interpreter: message [$err]" ;; esac
 # Reading still works, on the program's own environment.
-"$WINE" envtool.exe launch 'SEEN=yes' -- morvik.exe 'echo(trans(SEEN))' >out.txt 2>err.txt </dev/null
-expect "not an interpreter: reading" "$(file out.txt)" 'yes'
+run_cmd_line envtool.exe launch 'SEEN=yes' -- morvik.exe 'echo(trans(SEEN))'
+expect "not an interpreter: reading" "$out" 'yes'
 
 # ---- a parent that has ended is not the interpreter ----
 # Wine's `start` is a program of its own that ends once it has started the
@@ -245,7 +232,7 @@ set /a n+=1
 if %n% lss 3000 goto wait
 if defined LOST echo LOST was stored
 EOF
-run_cmd started
+run_batch started
 expect "ended parent: output" "$out" ''
 case $err in *"its parent has ended"* | *"start.exe, which is not a command interpreter"*) ;; *) fail "ended parent: message [$err]" ;; esac
 
@@ -265,7 +252,7 @@ names="ONE TWO THREE FOUR FIVE SIX SEVEN EIGHT"
   echo 'echo status %errorlevel% >rc.txt'
   for n in $names; do echo "set $n>>got.txt"; done
 } | batch together
-run_cmd together
+run_batch together
 expect "side by side: statuses" "$(file rc.txt)" "status 0 "
 expected=
 for n in $names; do expected+="$n=$((${#n} + 1))"$'\n'; done
@@ -296,7 +283,7 @@ set /a i+=1
 if %i% lss 30 goto round
 echo rounds %i%
 EOF
-run_cmd killed
+run_batch killed
 expect "killed: output" "$out" 'rounds 30'
 expect "killed: messages" "$err" ''
 
@@ -313,7 +300,7 @@ morvik LONG=$long
 morvik B=trans(a)
 echo status %errorlevel% >rc.txt
 EOF
-run_cmd blockfile
+run_batch blockfile
 expect "block file: status" "$(file rc.txt)" "status 0 "
 expect "block file: messages" "$err" ''
 expect "block file: entries" "$(block_entries)" "A=3"$'\n'"LONG=$long"$'\n'"B=3"
@@ -331,7 +318,7 @@ echo precious >target.txt
 for kind in symbolic hard; do
   rm -f block.journal
   if [ $kind = symbolic ]; then ln -s "$PWD/target.txt" block.journal; else ln target.txt block.journal; fi
-  run_cmd blockstore
+  run_batch blockstore
   expect "journal, $kind link: status" "$(file rc.txt)" "status 255 "
   case $err in *"its journal "*block.journal*) ;; *) fail "journal, $kind link: message [$err]" ;; esac
   expect "journal, $kind link: the file it leads to" "$(cat target.txt)" precious
@@ -340,7 +327,7 @@ done
 # One cut short (its writer was ended before the block was touched) is dropped.
 rm -f block.journal
 printf 'MORVJNL1 cut short' >block.journal
-run_cmd blockstore
+run_batch blockstore
 expect "journal cut short: status" "$(file rc.txt)" "status 0 "
 [ -e block.journal ] && fail "journal cut short: not removed"
 expect "journal cut short: the store" "$(block_entries | grep -c "^C=$long\$")" 1
@@ -356,12 +343,8 @@ truncate -s 4096 block
   echo
   echo 'echo status %errorlevel% >rc.txt'
 } | batch blocktogether
-run_cmd blocktogether
+run_batch blocktogether
 expect "block file side by side: statuses" "$(file rc.txt)" "status 0 "
 expect "block file side by side: values" "$(block_entries | sort)" "$(printf '%s' "$expected" | sort)"
 
-if [ "$failures" -ne 0 ]; then
-  printf '%d failures\n' "$failures" >&2
-  exit 1
-fi
-echo "master_env_test: all passed"
+finish
