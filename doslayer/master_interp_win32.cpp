@@ -555,7 +555,9 @@ int commit(std::string_view name, std::string_view value) {
   if (units == 0) return not_enough();
   if (units > room) {
     if (is.wine) return not_enough();
-    return move_block(units);
+    // A region of its own has room to spare: MORVIK_ROOM stays as it was.
+    units = build(wide_name, name_units, entry, entry_units, 0);
+    return units == 0 ? not_enough() : move_block(units);
   }
   // In place, in one write: from the first unit that differs to the new end.
   std::uint32_t from = 0;

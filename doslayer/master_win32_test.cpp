@@ -166,6 +166,25 @@ TEST(InterpreterBlock, OnWindowsALargerBlockMovesToANewRegionAndTheOldIsReleased
   EXPECT_EQ(fi.block(), moved);
 }
 
+TEST(InterpreterBlock, OnWindowsMorvikRoomGivesItsRoomBeforeANewRegionIsTaken) {
+  // 4096 bytes: 2048 units, of which the room's entry takes 1013.
+  std::wstring room = L"MORVIK_ROOM=" + std::wstring(1000, L'r');
+  fake_interpreter fi(4096, {L"A=1", room.c_str()}, false);
+  // B and its 1500 characters need 1503 units: the room gives what the
+  // region lacks, and the block stays where it is.
+  EXPECT_EQ(store("B", std::string(1500, 'b')), ok);
+  EXPECT_EQ(fi.block(), fi.original());
+  std::wstring e = fi.entries();
+  ASSERT_EQ(e.substr(0, 16), L"A=1|MORVIK_ROOM=");
+  std::size_t left = e.find(L'|', 16) - 16;
+  EXPECT_LT(left, 1000u);
+  EXPECT_EQ(4 + (12 + left + 1) + 1503 + 1, 2048u) << "the room gave more than the region lacked";
+  // When the room is not enough, a new region is taken, and the room stays.
+  EXPECT_EQ(store("C", std::string(1500, 'c')), ok);
+  EXPECT_NE(fi.block(), fi.original());
+  EXPECT_NE(fi.entries().find(L"MORVIK_ROOM="), std::wstring::npos);
+}
+
 TEST(InterpreterBlock, TheContentEndsAtTheDoubleNulWhateverTheSizeSays) {
   // A size far too small: the content is read to its end all the same.
   fake_interpreter fi(65536,
