@@ -12,8 +12,8 @@
 // a new region, swapped in last, the old one released. Wine keeps it in the
 // interpreter's heap, where a foreign block would break the interpreter's
 // next `set`: there an edit stays in place, within EnvironmentSize. On both,
-// the value of MORVIK_ROOM counts as free room and is shortened or removed
-// before anything else is done.
+// the value of MORVIK_ROOM counts as free room: it is shortened or removed
+// before a new region is taken, and left as it is when one is taken.
 //
 // Every access holds a named mutex of that interpreter, so MORVIKs that edit
 // it one after the other lose no update. An edit in place is one write into

@@ -13,7 +13,8 @@ namespace morvik::interp {
 // Finds the interpreter on first use: up the chain of parent processes past
 // every running MORVIK to the first other process, which must be a command
 // interpreter that is still running and started before its child. 0, or -1
-// after a message that says why none can be edited.
+// when there is none that can be edited; with `say`, after a message that
+// says why (a run that only reads goes on without one, quietly).
 int attach(bool say);
 
 // Takes the interpreter's lock, reads its block and fills `store` (room for
