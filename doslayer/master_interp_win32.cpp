@@ -15,8 +15,10 @@
 // the value of MORVIK_ROOM counts as free room: it is shortened or removed
 // before a new region is taken, and left as it is when one is taken.
 //
-// Every access holds a named mutex of that interpreter, so MORVIKs that edit
-// it one after the other lose no update. An edit in place is one write into
+// A named mutex of that interpreter, taken at the first access and held
+// until the program starts another (`exec`) or ends, serialises MORVIKs that
+// edit it, so they lose no update; while it is held the block is read once
+// and known from then on. An edit in place is one write into
 // the other process, which leaves the old block or the new one, never a mix.
 // Nothing is ever written into any other process, and no code runs there.
 #include "doslayer/master_interp_win32.h"
@@ -56,6 +58,7 @@ struct interp_state {
   HANDLE process = nullptr;
   HANDLE mutex = nullptr;
   bool locked = false;
+  bool cached = false;  // old_block holds the block: the lock was held since it was read
   std::uintptr_t params = 0;
   // As read by the last load.
   std::uintptr_t env = 0;
@@ -133,6 +136,7 @@ int cannot_edit(std::string_view reason, DWORD err = 0) {
     ReleaseMutex(is.mutex);
     is.locked = false;
   }
+  is.cached = false;
   std::string_view open = err != 0 ? " (" : "";
   std::string_view detail = err != 0 ? win32::error_text(err) : "";
   std::string_view close = err != 0 ? ")" : "";
@@ -389,18 +393,25 @@ const char* interpreter_name() { return image_text(); }
 
 int load(char* store, std::uint32_t setting, env_block& blk) {
   if (attach(true) != 0) return -1;
-  if (!is.self_test) {
+  if (!is.self_test && !is.locked) {
     DWORD w = WaitForSingleObject(is.mutex, INFINITE);
     if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) return cannot_edit("its lock cannot be taken", GetLastError());
     is.locked = true;  // an abandoned lock: its MORVIK ended before or after its one write
+    is.cached = false;
   }
-  if (!read_remote(is.params + params_environment_offset, &is.env, sizeof is.env) ||
-      !read_remote(is.params + params_environment_size_offset, &is.env_size, sizeof is.env_size))
-    return cannot_edit("its process parameters cannot be read", GetLastError());
-  if (is.env == 0) return cannot_edit("it has no environment block");
-  if (!read_block(is.env, is.env_size)) return cannot_edit("its environment block cannot be read", GetLastError());
-  is.room_bytes = is.wine ? is.env_size : region_room(is.env);
-  if (is.room_bytes > std::uint64_t{max_units} * 2) is.room_bytes = std::uint64_t{max_units} * 2;
+  if (!is.cached) {
+    // The two fields in one read.
+    static char fields[params_environment_size_offset + 8 - params_environment_offset];
+    if (!read_remote(is.params + params_environment_offset, fields, sizeof fields))
+      return cannot_edit("its process parameters cannot be read", GetLastError());
+    std::memcpy(&is.env, fields, sizeof is.env);
+    std::memcpy(&is.env_size, fields + (params_environment_size_offset - params_environment_offset), sizeof is.env_size);
+    if (is.env == 0) return cannot_edit("it has no environment block");
+    if (!read_block(is.env, is.env_size)) return cannot_edit("its environment block cannot be read", GetLastError());
+    is.room_bytes = is.wine ? is.env_size : region_room(is.env);
+    if (is.room_bytes > std::uint64_t{max_units} * 2) is.room_bytes = std::uint64_t{max_units} * 2;
+    is.cached = true;
+  }
 
   // The view: every entry that is a variable, converted.
   std::uint32_t used = 0;
@@ -484,8 +495,13 @@ std::uint64_t room_value_units(std::string_view name) {
   return 0;
 }
 
+// The block written is the block from now on, for as long as the lock is held.
+void written(std::uint32_t units) {
+  std::wmemcpy(old_block, new_block, units);
+  is.units = units;
+}
+
 int not_enough() {
-  release();
   con_say({"Not enough environment space\n"});
   return -1;
 }
@@ -518,7 +534,10 @@ int move_block(std::uint32_t units) {
   if (VirtualQueryEx(is.process, reinterpret_cast<const void*>(is.env), &mbi, sizeof mbi) != 0 &&
       reinterpret_cast<std::uintptr_t>(mbi.AllocationBase) == is.env)
     VirtualFreeEx(is.process, mbi.AllocationBase, 0, MEM_RELEASE);
-  release();
+  is.env = at;
+  is.env_size = new_size;
+  is.room_bytes = region_room(at);
+  written(units);
   return 0;
 }
 
@@ -566,17 +585,20 @@ int commit(std::string_view name, std::string_view value) {
     return cannot_edit("its environment block cannot be written", GetLastError());
   if (!is.wine && std::uint64_t{units} * 2 > is.env_size) {
     std::uint64_t size = is.room_bytes;
-    write_remote(is.params + params_environment_size_offset, &size, sizeof size);
+    if (write_remote(is.params + params_environment_size_offset, &size, sizeof size)) is.env_size = size;
   }
-  release();
+  written(units);
   return 0;
 }
 
-void release() {
+void release() {}
+
+void let_go() {
   if (is.locked) {
     ReleaseMutex(is.mutex);
     is.locked = false;
   }
+  is.cached = false;
 }
 
 }  // namespace morvik::interp

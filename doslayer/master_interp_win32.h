@@ -17,7 +17,8 @@ namespace morvik::interp {
 // says why (a run that only reads goes on without one, quietly).
 int attach(bool say);
 
-// Takes the interpreter's lock, reads its block and fills `store` (room for
+// Takes the interpreter's lock (kept until let_go), reads its block (once
+// while the lock is held) and fills `store` (room for
 // 1 MiB) with the block's DOS-layout view: the entries that are variables,
 // names upper case, texts in the code page. The entries of cmd.exe's own
 // (names beginning with "=") and the room of MORVIK_ROOM are not in the view.
@@ -28,12 +29,16 @@ int load(char* store, std::uint32_t setting, env_block& blk);
 
 // Writes the edit of `name` (the view's name; `value` empty: removed) into
 // the interpreter's block: every other entry as it was, its UTF-16
-// untouched. 0, or -1 after a message with the block as it was. The lock is
-// given back in both cases.
+// untouched. 0, or -1 after a message with the block as it was.
 int commit(std::string_view name, std::string_view value);
 
-// Gives the lock back without a change.
+// Ends an access without a change (the lock is kept).
 void release();
+
+// Gives the lock back, before the program starts another that may edit the
+// block (a MORVIK that `exec` runs) or waits, and at its end; the next
+// access reads the block again.
+void let_go();
 
 // The image name of the process that was refused, or of the interpreter.
 const char* interpreter_name();

@@ -116,14 +116,24 @@ void master_release() {
 
 // A MORVIK that `exec` starts finds the same interpreter up its chain of
 // parents, or the same block file in its environment: it needs nothing more.
+// The interpreter's lock is given back first: the child edits the block, and
+// this run reads it again afterwards.
 char* const* master_child_environ() {
   master_select();
+  if (the_host == host::interpreter) interp::let_go();
   return dos_startup_environ();
 }
 
-int master_send() { return 0; }
+// Before a wait: other MORVIKs may edit the interpreter's block meanwhile.
+int master_send() {
+  if (the_host == host::interpreter) interp::let_go();
+  return 0;
+}
 
-int master_finish() { return 0; }
+int master_finish() {
+  if (the_host == host::interpreter) interp::let_go();
+  return 0;
+}
 
 const char* master_host_name() {
   switch (the_host) {
