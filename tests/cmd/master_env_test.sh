@@ -39,6 +39,9 @@ run_cmd_line() {
   err=$(tr -d '\r' <"$TMP/cmd.err")
 }
 
+# A prefix made on this first start says so on the error stream.
+run_cmd_line cmd /c exit
+
 # file NAME: a file the batch file wrote, line ends made LF.
 file() { tr -d '\r' <"$1"; }
 
