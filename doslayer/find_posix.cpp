@@ -83,7 +83,7 @@ bool next_entry(found_entry& out) {
     std::string_view host = s.list->host_name(e);
     bool hidden = host[0] == '.';
     std::uint8_t known = hidden ? dos_attr_hidden : 0;
-    switch (e.dtype) {
+    switch (e.kind) {
       case DT_REG: break;
       case DT_DIR: known |= dos_attr_directory; break;
       case DT_LNK:

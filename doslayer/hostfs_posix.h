@@ -8,11 +8,11 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "base/text.h"
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
+#include "doslayer/listing.h"
 
 namespace morvik::hostfs {
 
@@ -39,16 +39,7 @@ bool filesystem_label_in(const char* by_label, dev_t dev, const char* source, te
 
 // ---- listings (dirlist_posix.cpp) ----
 
-struct dir_entry {
-  std::uint32_t name_off;  // host name in listing::names, NUL-terminated
-  std::uint16_t name_len;
-  std::uint8_t dtype;  // the host's d_type
-  std::uint8_t dos_len;
-  char dos[dos_name_max];  // DOS name, upper case, NUL-padded
-  std::string_view dos_name() const { return {dos, dos_len}; }
-};
-
-struct listing {
+struct listing : name_listing {
   host_path_text path;
   dev_t dev = 0;
   ino_t ino = 0;
@@ -56,16 +47,6 @@ struct listing {
   bool trusted = false;  // may serve a later request without a re-read
   bool pinned = false;   // held by a running search
   std::uint64_t used = 0;
-  std::vector<char> names;
-  std::vector<dir_entry> entries;  // in byte order of their DOS names
-  std::string_view host_name(const dir_entry& e) const { return {names.data() + e.name_off, e.name_len}; }
-  // The entry whose DOS name is `dos` (upper case), or nullptr.
-  const dir_entry* find_dos(std::string_view dos) const;
-  // The entry with exactly this host name, or nullptr.
-  const dir_entry* find_host(std::string_view host) const;
-  // The first entry (in host byte order) whose host name equals `name`
-  // without regard to case, or nullptr.
-  const dir_entry* find_host_nocase(std::string_view name) const;
 };
 
 // The listing of host directory `dir` (an absolute path), read afresh unless
@@ -104,12 +85,6 @@ std::uint16_t resolve(std::string_view dos_name, resolved& out);
 
 // ---- host facts (files_posix.cpp) ----
 
-// The DOS view of a stat result: attributes, size, date of last write.
-struct entry_facts {
-  std::uint8_t attributes = 0;
-  std::uint64_t size = 0;
-  dos_datetime written;
-};
 // `hidden`: the host name begins with '.'.
 entry_facts facts_of(const struct stat& st, bool hidden);
 // The read-only attribute: the owner may not write it.

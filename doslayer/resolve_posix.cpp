@@ -149,7 +149,7 @@ std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved
     }
     out.path.append(l->host_name(*e));
     if (out.path.overflowed()) return dos_err_path_not_found;
-    if (!last && e->dtype != DT_DIR && !is_directory(out.path.c_str())) return dos_err_path_not_found;
+    if (!last && e->kind != DT_DIR && !is_directory(out.path.c_str())) return dos_err_path_not_found;
   }
   // A current directory that has gone away is no directory either.
   if (n > 0 && list.pieces[n - 1].host && !is_directory(out.path.c_str())) return dos_err_path_not_found;

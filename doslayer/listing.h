@@ -1,0 +1,59 @@
+// Inside the layer only: a directory listing with the DOS name of every
+// entry, the same on every host. One read of a host directory adds its
+// entries; short names are then given to those that need one, and the
+// entries kept in byte order of their DOS names.
+//
+// An entry keeps the host name's own upper-case form when that is an 8.3
+// name and has no case twin (another name of the same upper-case form);
+// else the file system's own short name when the host keeps one; else a
+// generated "~N" alias. Aliases are assigned in byte order of the host
+// names, so they depend only on what the directory holds, never on the
+// host's directory order.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "doslayer/dosname.h"
+
+namespace morvik::hostfs {
+
+struct dir_entry {
+  std::uint32_t name_off;  // host name in the listing's names, NUL-terminated
+  std::uint16_t name_len;
+  std::uint8_t kind;  // the host's type of entry, as the host read it
+  std::uint8_t dos_len;
+  char dos[dos_name_max];    // DOS name, upper case, NUL-padded
+  std::uint32_t read_index;  // the entry's place in the host's read
+  std::string_view dos_name() const { return {dos, dos_len}; }
+};
+
+// What DOS reports of an entry: attributes, size, date of last write.
+struct entry_facts {
+  std::uint8_t attributes = 0;
+  std::uint64_t size = 0;
+  dos_datetime written;
+};
+
+struct name_listing {
+  std::vector<char> names;
+  std::vector<dir_entry> entries;  // in byte order of their DOS names once finished
+  std::string_view host_name(const dir_entry& e) const { return {names.data() + e.name_off, e.name_len}; }
+  // The entry whose DOS name is `dos` (upper case), or nullptr.
+  const dir_entry* find_dos(std::string_view dos) const;
+  // The entry with exactly this host name, or nullptr.
+  const dir_entry* find_host(std::string_view host) const;
+  // The first entry (in host byte order) whose host name equals `name`
+  // without regard to case, or nullptr.
+  const dir_entry* find_host_nocase(std::string_view name) const;
+
+  void clear();
+  // Adds an entry as the host read it. `fs_short`: the file system's own
+  // short name of a host name that is no 8.3 name (empty where it keeps none).
+  void add(std::string_view host, std::uint8_t kind, std::string_view fs_short = {});
+  // Gives short names where they are needed and puts the entries in order.
+  void finish();
+};
+
+}  // namespace morvik::hostfs
