@@ -12,15 +12,12 @@
 #include <cstring>
 
 #include "doslayer/drives.h"
+#include "doslayer/find_host.h"
 #include "doslayer/hostfs_posix.h"
 #include "doslayer/process.h"
 #include "doslayer/syscalls_posix.h"
 
 namespace morvik {
-
-namespace hostfs {
-void find_reset();  // find_posix.cpp
-}
 
 namespace {
 

@@ -1,230 +1,71 @@
-// Directory searches over the layer's listings.
-//
-// DosFindFirst resolves the pattern's directory, takes its listing (entries
-// already in DOS-name order) and walks it; "." and ".." are merged in at
-// their place for every directory but a drive's root. The attribute filter
-// uses the host's entry type where it can, so entries that are excluded are
-// never looked at; an entry that is delivered is examined once (fstatat).
+// What the directory search asks of a POSIX host. The attribute filter uses
+// the host's entry type where it can, so entries that are excluded are never
+// looked at; an entry that is delivered is examined once (fstatat).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-
-#include "doslayer/find.h"
+#include "doslayer/find_host.h"
 #include "doslayer/hostfs_posix.h"
 #include "doslayer/syscalls_posix.h"
 
-namespace morvik {
+namespace morvik::hostfs {
 
 namespace {
-
-enum class search_state : std::uint8_t { closed, active, failed };
-
-struct found_entry {
-  char name[dos_name_max + 1];
-  std::uint8_t len;
-  hostfs::entry_facts facts;
-};
-
-struct search {
-  search_state state;
-  hostfs::listing* list;
-  std::size_t next;  // next entry of the listing
-  int dots;          // "." and ".." still to come: 0 both, 1 "..", 2 none
-  bool match_all;    // the pattern matches every name
-  dos_fcb fcb;
-  std::uint16_t mask;
-  int dir_fd;
-  hostfs::entry_facts dir_facts;  // what "." and ".." report
-  bool held;                      // an entry found but not delivered for want of room
-  found_entry held_entry;
-};
-search the_search{search_state::closed, nullptr, 0, 2, false, {}, 0, -1, {}, false, {}};
-
-void release() {
-  if (the_search.list != nullptr) hostfs::unpin(the_search.list);
-  the_search.list = nullptr;
-  if (the_search.dir_fd >= 0) sys.close(the_search.dir_fd);
-  the_search.dir_fd = -1;
-  the_search.held = false;
-}
-
-std::uint16_t fail(std::uint16_t* count, std::uint16_t code) {
-  *count = 0;
-  release();
-  the_search.state = search_state::failed;
-  return code;
-}
-
-constexpr std::uint8_t filtered_bits = dos_attr_hidden | dos_attr_system | dos_attr_directory;
-
-bool wanted(std::uint8_t attributes) { return (attributes & filtered_bits & ~the_search.mask) == 0; }
-
-// The next entry of the search, or false at its end.
-bool next_entry(found_entry& out) {
-  search& s = the_search;
-  const auto& entries = s.list->entries;
-  for (;;) {
-    std::string_view dot = s.dots == 0 ? std::string_view(".") : s.dots == 1 ? std::string_view("..") : std::string_view{};
-    bool have_entry = s.next < entries.size();
-    if (!dot.empty() && (!have_entry || dot < entries[s.next].dos_name())) {
-      ++s.dots;
-      if ((s.mask & dos_attr_directory) == 0 || !dos_fcb_match(s.fcb, dos_fcb_of_name(dot))) continue;
-      std::memcpy(out.name, dot.data(), dot.size());
-      out.len = static_cast<std::uint8_t>(dot.size());
-      out.facts = s.dir_facts;
-      return true;
-    }
-    if (!have_entry) return false;
-    const hostfs::dir_entry& e = entries[s.next++];
-    if (!s.match_all && !dos_fcb_match(s.fcb, dos_fcb_of_name(e.dos_name()))) continue;
-    std::string_view host = s.list->host_name(e);
-    bool hidden = host[0] == '.';
-    std::uint8_t known = hidden ? dos_attr_hidden : 0;
-    switch (e.kind) {
-      case DT_REG: break;
-      case DT_DIR: known |= dos_attr_directory; break;
-      case DT_LNK:
-      case DT_UNKNOWN: break;  // only the target tells
-      default: known |= dos_attr_system; break;
-    }
-    if (!wanted(known)) continue;
-    const char* name = s.list->names.data() + e.name_off;
-    struct stat st;
-    if (sys.fstatat(s.dir_fd, name, &st, 0) != 0 && sys.fstatat(s.dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
-    out.facts = hostfs::facts_of(st, hidden);
-    if (!wanted(out.facts.attributes)) continue;
-    std::memcpy(out.name, e.dos, e.dos_len);
-    out.len = e.dos_len;
-    return true;
-  }
-}
-
-void put16(unsigned char* p, std::uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void put32(unsigned char* p, std::uint32_t v) {
-  put16(p, static_cast<std::uint16_t>(v));
-  put16(p + 2, static_cast<std::uint16_t>(v >> 16));
-}
-
-std::uint16_t put_record(unsigned char* p, const found_entry& e) {
-  std::memset(p, 0, 8);
-  put16(p + 8, dos_pack_date(e.facts.written));
-  put16(p + 10, dos_pack_time(e.facts.written));
-  put32(p + 12, e.facts.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(e.facts.size));
-  put32(p + 16, 0);
-  put16(p + 20, e.facts.attributes);
-  p[22] = e.len;
-  std::memcpy(p + 23, e.name, e.len);
-  p[23 + e.len] = '\0';
-  return static_cast<std::uint16_t>(findbuf_fixed + e.len + 1);
-}
-
-// Fills records until `wanted_count` are stored or the room runs out.
-// `first`: the search has not found anything yet (DosFindFirst).
-std::uint16_t fill(void* buffer, std::uint16_t size, std::uint16_t* count, bool first) {
-  auto* p = static_cast<unsigned char*>(buffer);
-  std::uint16_t want = *count;
-  std::uint16_t stored = 0;
-  std::size_t room = size;
-  while (stored < want) {
-    if (room < findbuf_min) {
-      if (stored == 0) return fail(count, dos_err_buffer_overflow);
-      break;
-    }
-    found_entry e;
-    if (the_search.held) {
-      e = the_search.held_entry;
-      the_search.held = false;
-    } else if (!next_entry(e)) {
-      if (stored == 0) return fail(count, dos_err_no_more_files);
-      break;
-    }
-    if (first) the_search.state = search_state::active;
-    first = false;
-    std::size_t need = findbuf_fixed + e.len + 1u;
-    if (need > room) {
-      if (stored == 0) return fail(count, dos_err_buffer_overflow);
-      the_search.held_entry = e;
-      the_search.held = true;
-      break;
-    }
-    std::uint16_t used = put_record(p, e);
-    p += used;
-    room -= used;
-    ++stored;
-  }
-  *count = stored;
-  return 0;
-}
-
+listing* held_listing = nullptr;  // pinned while a search walks it
 }  // namespace
 
-namespace hostfs {
-void find_reset() {
-  release();
-  the_search.state = search_state::closed;
-}
-}  // namespace hostfs
-
-std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint16_t attributes, void* buffer, std::uint16_t size,
-                           std::uint16_t* count, std::uint32_t /*reserved*/) {
-  if (*count == 0 || (attributes & ~0x37u) != 0) return fail(count, dos_err_invalid_parameter);
-  std::string_view pat(pattern);
-  if (std::uint16_t bad = dos_pattern_check(pat); bad != 0) return fail(count, bad);
-  if (*handle != 1) {
-    if (the_search.state == search_state::active || *handle != find_new_handle) return fail(count, dos_err_invalid_handle);
-    *handle = 1;
-  }
-  release();
-  the_search.state = search_state::closed;
-  if (size < findbuf_min) return fail(count, dos_err_buffer_overflow);
-
-  // The search proper: the directory, then the entries.
-  const auto [dir, last] = dos_split_last(pat);
-  hostfs::resolved r;
-  std::uint16_t st = hostfs::resolve(dir, r);
+std::uint16_t search_open(std::string_view dir, bool entries, search_directory& d) {
+  search_close(d);
+  resolved r;
+  std::uint16_t st = resolve(dir, r);
   if (st == dos_err_file_not_found) st = dos_err_path_not_found;
-  if (st != 0) return fail(count, st);
+  if (st != 0) return st;
   struct stat dir_st;
-  if (sys.stat(r.c_path(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) return fail(count, dos_err_path_not_found);
-  if (last.empty()) return fail(count, dos_err_no_more_files);
+  if (sys.stat(r.c_path(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) return dos_err_path_not_found;
+  if (!entries) return 0;
   std::uint16_t err = dos_err_path_not_found;
-  hostfs::listing* l = hostfs::list_directory(r.c_path(), err);
-  if (l == nullptr) return fail(count, err);
+  listing* l = list_directory(r.c_path(), err);
+  if (l == nullptr) return err;
   int fd = sys.open(r.c_path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return fail(count, dos_err_access_denied);
-  hostfs::pin(l);
-  search& s = the_search;
-  s.list = l;
-  s.dir_fd = fd;
-  s.next = 0;
-  s.dots = r.at_root() ? 2 : 0;
-  s.fcb = dos_fcb_of_pattern(last);
-  s.match_all = true;
-  for (char c : s.fcb.c) s.match_all = s.match_all && c == '?';
-  s.mask = attributes;
-  s.dir_facts = hostfs::facts_of(dir_st, false);
-  s.dir_facts.attributes = dos_attr_directory;
-  return fill(buffer, size, count, true);
-}
-
-std::uint16_t DosFindNext(std::uint16_t handle, void* buffer, std::uint16_t size, std::uint16_t* count) {
-  if (*count == 0) return dos_err_invalid_parameter;
-  if (handle != 1 || the_search.state != search_state::active) return fail(count, dos_err_invalid_handle);
-  return fill(buffer, size, count, false);
-}
-
-std::uint16_t DosFindClose(std::uint16_t handle) {
-  if (handle != 1 || the_search.state == search_state::closed) return dos_err_invalid_handle;
-  release();
-  the_search.state = search_state::closed;
+  if (fd < 0) return dos_err_access_denied;
+  pin(l);
+  held_listing = l;
+  d.list = l;
+  d.handle = fd;
+  d.at_root = r.at_root();
+  d.facts = facts_of(dir_st, false);
+  d.facts.attributes = dos_attr_directory;
   return 0;
 }
 
-}  // namespace morvik
+bool search_facts(const search_directory& d, const dir_entry& e, std::uint8_t excluded, entry_facts& out) {
+  std::string_view host = d.list->host_name(e);
+  bool hidden = host[0] == '.';
+  std::uint8_t known = hidden ? dos_attr_hidden : 0;
+  switch (e.kind) {
+    case DT_REG: break;
+    case DT_DIR: known |= dos_attr_directory; break;
+    case DT_LNK:
+    case DT_UNKNOWN: break;  // only the target tells
+    default: known |= dos_attr_system; break;
+  }
+  if ((known & excluded) != 0) return false;
+  const char* name = host.data();  // NUL-terminated in the listing
+  const int fd = static_cast<int>(d.handle);
+  struct stat st;
+  if (sys.fstatat(fd, name, &st, 0) != 0 && sys.fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone
+  out = facts_of(st, hidden);
+  return (out.attributes & excluded) == 0;
+}
+
+void search_close(search_directory& d) {
+  if (held_listing != nullptr) unpin(held_listing);
+  held_listing = nullptr;
+  if (d.handle >= 0) sys.close(static_cast<int>(d.handle));
+  d.handle = -1;
+  d.list = nullptr;
+}
+
+}  // namespace morvik::hostfs
