@@ -13,22 +13,11 @@
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
 #include "doslayer/listing.h"
+#include "doslayer/resolve.h"
 
 namespace morvik::hostfs {
 
-// ---- drives (drives_posix.cpp) ----
-
-// Whether drive 1..26 is mounted; the drive table is read on first use.
-bool drive_mounted(int drive);
-// The current drive, 1..26.
-int current_drive();
-// The host directory of the drive's root, without a trailing '/' ("" stands
-// for the host's "/").
-std::string_view drive_root(int drive);
-// The drive's current directory below its root, host components joined by
-// '/' ("" at the root). False when the host cannot name it (deeper than its
-// path limit, or removed): nothing may then be taken relative to it.
-bool drive_cwd(int drive, std::string_view& cwd);
+// ---- drives (drives_posix.cpp; the drive facts are in resolve.h) ----
 
 // The label of the filesystem that holds host directory `dir`, as the
 // system names it in /dev/disk/by-label.

@@ -1,0 +1,81 @@
+#include "doslayer/resolve.h"
+
+#include "base/text.h"
+
+namespace morvik::hostfs {
+
+void piece_list::push(std::string_view t, bool host) {
+  if (t.empty() || t == ".") return;
+  if (t == "..") {
+    if (n > 0) --n;
+    return;
+  }
+  if (n == max) {
+    overflow = true;
+    return;
+  }
+  pieces[n++] = {t, host};
+}
+
+std::uint16_t start_at_drive(std::string_view& name, int& drive) {
+  drive = current_drive();
+  if (name.size() >= 2 && name[1] == ':') {
+    if (!is_ascii_letter(name[0])) return dos_err_invalid_drive;
+    drive = to_upper_ascii(name[0]) - 'A' + 1;
+    if (!drive_mounted(drive)) return dos_err_invalid_drive;
+    name.remove_prefix(2);
+  }
+  return 0;
+}
+
+std::uint16_t gather_pieces(std::string_view name, int drive, piece_list& list) {
+  if (name.empty() || !dos_is_separator(name[0])) {
+    std::string_view cwd;
+    if (!drive_cwd(drive, cwd)) return dos_err_path_not_found;
+    while (!cwd.empty()) {
+      std::size_t s = cwd.find('/');
+      list.push(cwd.substr(0, s), true);
+      cwd = s == std::string_view::npos ? std::string_view{} : cwd.substr(s + 1);
+    }
+  }
+  while (!name.empty()) {
+    std::size_t s = 0;
+    while (s < name.size() && !dos_is_separator(name[s])) ++s;
+    list.push(name.substr(0, s), false);
+    name = s < name.size() ? name.substr(s + 1) : std::string_view{};
+  }
+  return list.overflow ? dos_err_path_not_found : 0;
+}
+
+bool names_directory(std::string_view name) { return !name.empty() && dos_is_separator(name.back()); }
+
+std::string_view up_to_nul(std::string_view name) {
+  std::size_t nul = name.find('\0');
+  return nul == std::string_view::npos ? name : name.substr(0, nul);
+}
+
+namespace {
+// The DOS form of a component for comparison with DOS names: upper case, and
+// a single trailing '.' of a name without extension dropped ("foo." is FOO).
+bool dos_form(std::string_view comp, dos_short_name& out) {
+  if (!comp.empty() && comp.back() == '.' && comp.find('.') == comp.size() - 1) comp.remove_suffix(1);
+  if (comp.empty() || comp.size() > dos_name_max) return false;
+  out = dos_upper_83(comp);
+  return true;
+}
+}  // namespace
+
+const dir_entry* match_in_listing(const name_listing& l, std::string_view comp) {
+  dos_short_name form;
+  const dir_entry* e = dos_form(comp, form) ? l.find_dos(form.view()) : nullptr;
+  return e != nullptr ? e : l.find_host_nocase(comp);
+}
+
+bool creatable_name(std::string_view s) {
+  if (s.empty() || s.size() > 255 || s == "." || s == "..") return false;
+  for (char c : s)
+    if (dos_is_control(c) || c == '*' || c == '?' || c == ':' || c == '"' || c == '<' || c == '>' || c == '|') return false;
+  return true;
+}
+
+}  // namespace morvik::hostfs
