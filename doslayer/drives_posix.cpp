@@ -192,13 +192,7 @@ std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length
     std::uint16_t err = 0;
     hostfs::listing* l = hostfs::list_directory(dir.empty() ? "/" : dir.c_str(), err);
     if (!dos_path.empty()) dos_path.push_back('\\');
-    if (const hostfs::dir_entry* e = l != nullptr ? l->find_host(comp) : nullptr; e != nullptr) {
-      dos_path.append(e->dos_name());
-    } else {
-      // A directory that may be passed but not listed: its own name where
-      // that is an 8.3 name, else the first short name it would get.
-      dos_path.append(dos_is_83(comp) ? dos_upper_83(comp).view() : dos_alias(dos_make_alias_basis(comp), 1).view());
-    }
+    dos_path.append(hostfs::dos_name_in(l, comp).view());
     dir.push_back('/');
     dir.append(comp);
     if (dir.overflowed()) return dos_err_path_not_found;

@@ -49,29 +49,6 @@ void forget_listings();
 // Counts directory reads (for tests).
 void count_directory_read();
 
-// ---- resolution (resolve_posix.cpp) ----
-
-struct resolved {
-  host_path_text path;       // the host path ("" stands for "/")
-  int drive = 0;             // 1..26
-  std::size_t root_len = 0;  // length of the drive's root in `path`
-  bool creatable = false;    // status 2: the last component may be created as written
-  bool at_root() const { return path.size() == root_len; }
-  const char* c_path() const { return path.empty() ? "/" : path.c_str(); }
-};
-
-// Resolves a DOS name: drive (or the current one), absolute or relative to
-// the drive's current directory, '\' and '/' alike, "." and ".." (never
-// above the root), each component found without regard to case: the exact
-// host name first (no directory read), then the DOS names of the listing
-// (short names included), then a host name equal without regard to case.
-// Returns 0 (found; `path` exists), 2 (all but the last component found;
-// `path` is where it would be), 3 (a directory on the way is missing) or 15
-// (no such drive). An empty name is the drive's current directory. A name
-// relative to a current directory that the host cannot name gives 3, and so
-// does a name ending in '\' or '/' that leads to anything but a directory.
-std::uint16_t resolve(std::string_view dos_name, resolved& out);
-
 // ---- host facts (files_posix.cpp) ----
 
 // `hidden`: the host name begins with '.'.

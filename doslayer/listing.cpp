@@ -239,4 +239,9 @@ void name_listing::add(std::string_view host, std::uint8_t kind, std::string_vie
 
 void name_listing::finish() { assign_short_names(*this); }
 
+dos_short_name dos_name_in(const name_listing* l, std::string_view host) {
+  if (const dir_entry* e = l != nullptr ? l->find_host(host) : nullptr; e != nullptr) return dos_upper_83(e->dos_name());
+  return dos_is_83(host) ? dos_upper_83(host) : dos_alias(dos_make_alias_basis(host), 1);
+}
+
 }  // namespace morvik::hostfs

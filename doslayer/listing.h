@@ -56,4 +56,9 @@ struct name_listing {
   void finish();
 };
 
+// The DOS name of the directory named `host` in listing `l` (which may be
+// nullptr: a directory that may be passed but not listed): its entry's DOS
+// name, else its own 8.3 form, else the first short name it would get.
+dos_short_name dos_name_in(const name_listing* l, std::string_view host);
+
 }  // namespace morvik::hostfs

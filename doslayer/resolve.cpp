@@ -71,6 +71,20 @@ const dir_entry* match_in_listing(const name_listing& l, std::string_view comp) 
   return e != nullptr ? e : l.find_host_nocase(comp);
 }
 
+std::uint16_t resolve(std::string_view name, resolved& out) {
+  out.path.clear();
+  out.creatable = false;
+  name = up_to_nul(name);
+  if (std::uint16_t st = start_at_drive(name, out.drive); st != 0) return st;
+  out.path.assign(drive_root(out.drive));
+  out.root_len = out.path.size();
+  static piece_list list;
+  list.n = 0;
+  list.overflow = false;
+  if (std::uint16_t st = gather_pieces(name, out.drive, list); st != 0) return st;
+  return find_pieces(list, names_directory(name), out);
+}
+
 bool creatable_name(std::string_view s) {
   if (s.empty() || s.size() > 255 || s == "." || s == "..") return false;
   for (char c : s)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "doslayer/host_path.h"
 #include "doslayer/listing.h"
 
 namespace morvik::hostfs {
@@ -61,6 +62,30 @@ bool names_directory(std::string_view name);
 // The name cut at its first NUL, as DOS reads it.
 std::string_view up_to_nul(std::string_view name);
 
+// ---- the whole resolution ----
+
+struct resolved {
+  host_path_text path;       // the host path ("" stands for POSIX's "/")
+  int drive = 0;             // 1..26
+  std::size_t root_len = 0;  // length of the drive's root in `path`
+  bool creatable = false;    // status 2: the last component may be created as written
+  bool at_root() const { return path.size() == root_len; }
+  const char* c_path() const { return path.empty() ? "/" : path.c_str(); }
+};
+
+// Resolves a DOS name: drive (or the current one), absolute or relative to
+// the drive's current directory, '\' and '/' alike, "." and ".." (never
+// above the root), each component found without regard to case: as written
+// first (no directory read when the host has that name), then the DOS names
+// of the listing (short names included), then a host name equal without
+// regard to case. Returns 0 (found; `path` exists), 2 (all but the last
+// component found; `path` is where it would be), 3 (a directory on the way
+// is missing) or 15 (no such drive). An empty name is the drive's current
+// directory. A name relative to a current directory that the host cannot
+// name gives 3, and so does a name ending in '\' or '/' that leads to
+// anything but a directory.
+std::uint16_t resolve(std::string_view dos_name, resolved& out);
+
 // ---- the third phase ----
 
 // The entry of a listing that a component names: its DOS name (upper case,
@@ -69,5 +94,9 @@ std::string_view up_to_nul(std::string_view name);
 const dir_entry* match_in_listing(const name_listing& l, std::string_view comp);
 // A name the layer may create as written.
 bool creatable_name(std::string_view s);
+// Each host's third phase: each component of `list` found on the host below
+// `out.path` (the drive's root). `names_directory`: the name ended in a
+// separator, so what it leads to must be a directory.
+std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved& out);
 
 }  // namespace morvik::hostfs

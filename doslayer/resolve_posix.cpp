@@ -20,9 +20,8 @@ bool is_directory(const char* path) {
   return sys.stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The third phase: each component found on the host below the path so far,
-// as written or else through its directory's listing. `names_directory`:
-// the name ended in a separator, so what it leads to must be a directory.
+}  // namespace
+
 std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved& out) {
   const std::size_t n = list.n;
   for (std::size_t i = 0; i < n; ++i) {
@@ -64,20 +63,6 @@ std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved
   if (n > 0 && list.pieces[n - 1].host && !is_directory(out.path.c_str())) return dos_err_path_not_found;
   if (names_directory && !is_directory(out.c_path())) return dos_err_path_not_found;
   return 0;
-}
-
-}  // namespace
-
-std::uint16_t resolve(std::string_view name, resolved& out) {
-  out.path.clear();
-  out.creatable = false;
-  name = up_to_nul(name);
-  if (std::uint16_t st = start_at_drive(name, out.drive); st != 0) return st;
-  out.path.assign(drive_root(out.drive));
-  out.root_len = out.path.size();
-  piece_list list;
-  if (std::uint16_t st = gather_pieces(name, out.drive, list); st != 0) return st;
-  return find_pieces(list, names_directory(name), out);
 }
 
 }  // namespace morvik::hostfs
