@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "doslayer/drive_records.h"
 #include "doslayer/drives.h"
 #include "doslayer/find_host.h"
 #include "doslayer/hostfs_posix.h"
@@ -198,13 +199,7 @@ std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length
     if (dir.overflowed()) return dos_err_path_not_found;
   }
   if (dos_path.overflowed()) return dos_err_path_not_found;
-  auto needed = static_cast<std::int16_t>(dos_path.size() + 1);
-  if (*length < needed) {
-    *length = needed;
-    return dos_err_buffer_overflow;
-  }
-  std::memcpy(buffer, dos_path.c_str(), dos_path.size() + 1);
-  return 0;
+  return hostfs::curdir_put(dos_path.view(), buffer, length);
 }
 
 std::uint16_t DosQCurDisk(std::uint16_t* drive, std::uint32_t* map) {
@@ -327,9 +322,7 @@ bool filesystem_label(const char* dir, text_base& out) {
 }  // namespace hostfs
 
 std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer, std::uint16_t size) {
-  if (size < fsinfo_size) return dos_err_buffer_overflow;
-  if (drive > 26) return dos_err_invalid_drive;
-  if (level != 2) return dos_err_invalid_level;
+  if (std::uint16_t st = hostfs::fsinfo_check(drive, level, size); st != 0) return st;
   int d = drive_of(drive);
   if (d == 0) return dos_err_no_volume_label;
   char name[] = "MORVIK_LABEL_A";
@@ -342,19 +335,7 @@ std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer,
     host_path_text dir(root.empty() ? std::string_view("/") : root);
     if (!hostfs::filesystem_label(dir.c_str(), label)) label.clear();
   }
-  dos_short_name form = dos_label_form(label.view());
-  if (form.len == 0) return dos_err_no_volume_label;
-  auto* p = static_cast<unsigned char*>(buffer);
-  dos_datetime epoch;
-  std::uint16_t date = dos_pack_date(epoch), time = dos_pack_time(epoch);
-  p[0] = static_cast<unsigned char>(date);
-  p[1] = static_cast<unsigned char>(date >> 8);
-  p[2] = static_cast<unsigned char>(time);
-  p[3] = static_cast<unsigned char>(time >> 8);
-  p[4] = form.len;
-  std::memcpy(p + 5, form.c, form.len);
-  p[5 + form.len] = '\0';
-  return 0;
+  return hostfs::fsinfo_put(label.view(), buffer);
 }
 
 std::uint16_t dos_disk_space(std::uint16_t drive, std::uint64_t& total, std::uint64_t& available) {
