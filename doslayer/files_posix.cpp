@@ -1,5 +1,5 @@
-// Files by DOS name on a POSIX host: opening them for the layer's streams,
-// the file-status query, attributes and the directory probe.
+// Files on a POSIX host: opening them for the layer's streams, without
+// waiting for the other end of a FIFO, and their facts.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -10,6 +10,7 @@
 
 #include "doslayer/file_stream.h"
 #include "doslayer/files.h"
+#include "doslayer/files_host.h"
 #include "doslayer/hostfs_posix.h"
 #include "doslayer/io_posix.h"
 #include "doslayer/syscalls_posix.h"
@@ -79,26 +80,6 @@ bool hidden_host_name(std::string_view path) {
   return !n.empty() && n[0] == '.';
 }
 
-// The entry that DOS's search would find for a name without wildcards
-// (attribute mask 37h: every kind).
-bool find_entry(std::string_view name, hostfs::entry_facts& facts) {
-  const auto [dir, last] = dos_split_last(name);
-  if (last.empty()) return false;
-  hostfs::resolved r;
-  struct stat st;
-  if (last == "." || last == "..") {
-    // Every directory but a root holds these two entries, dated as itself.
-    if (hostfs::resolve(dir, r) != 0 || r.at_root() || sys.stat(r.c_path(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    facts = hostfs::facts_of(st, false);
-    facts.attributes = dos_attr_directory;
-    return true;
-  }
-  if (hostfs::resolve(name, r) != 0) return false;
-  if (sys.stat(r.c_path(), &st) != 0 && sys.lstat(r.c_path(), &st) != 0) return false;
-  facts = hostfs::facts_of(st, hidden_host_name(r.path.view()));
-  return true;
-}
-
 // Opens a host path without waiting for the other end of a FIFO (or for a
 // device to become ready): a FIFO without a writer opens for reading and then
 // reads as empty, one without a reader does not open for writing (ENXIO).
@@ -162,9 +143,11 @@ bool prepare_append(int fd, const struct stat& info, const append_open& how) {
   return sys.ftruncate(fd, last) == 0;
 }
 
-// Opens the host file `path` into a free slot. `create`: the file may be made
-// (the cached listings are then forgotten).
-std::uint16_t open_slot(const char* path, dos_mode mode, bool create, dos_file& f) {
+}  // namespace
+
+namespace hostfs {
+
+std::uint16_t open_file(const char* path, dos_mode mode, bool create, dos_file& f) {
   const int slot = file_stream::free_slot();
   if (slot < 0) return dos_err_too_many_open;
   const bool append = mode == dos_mode::append_text;
@@ -181,30 +164,14 @@ std::uint16_t open_slot(const char* path, dos_mode mode, bool create, dos_file& 
   return 0;
 }
 
-}  // namespace
-
-std::uint16_t dos_open(std::string_view name, dos_mode mode, dos_file& f) {
-  f.slot = -1;
-  hostfs::resolved r;
-  std::uint16_t st = hostfs::resolve(name, r);
-  const bool append = mode == dos_mode::append_text;
-  bool create = false;
-  if (append && st == dos_err_file_not_found) {
-    if (!r.creatable) return dos_err_path_not_found;
-    create = true;
-  } else if (st != 0) {
-    return st;
-  }
-  return open_slot(r.c_path(), mode, create, f);
+bool path_facts(const resolved& r, bool dangling, entry_facts& out) {
+  struct stat st;
+  if (sys.stat(r.c_path(), &st) != 0 && (!dangling || sys.lstat(r.c_path(), &st) != 0)) return false;
+  out = facts_of(st, !r.at_root() && hidden_host_name(r.path.view()));
+  return true;
 }
 
-std::uint16_t dos_open_host(std::string_view host_path, dos_mode mode, dos_file& f) {
-  f.slot = -1;
-  host_path_text path(host_path);
-  if (path.overflowed()) return dos_err_path_not_found;  // longer than the host takes
-  if (path.empty()) return dos_err_file_not_found;
-  return open_slot(path.c_str(), mode, mode == dos_mode::append_text, f);
-}
+}  // namespace hostfs
 
 namespace file_stream {
 
@@ -234,60 +201,5 @@ bool host_size(std::intptr_t handle, std::uint64_t& size) {
 bool host_close(std::intptr_t handle) { return sys.close(static_cast<int>(handle)) == 0; }
 
 }  // namespace file_stream
-
-std::uint16_t dos_file_status(std::string_view name, dos_file_info& info) {
-  if (std::size_t nul = name.find('\0'); nul != std::string_view::npos) name = name.substr(0, nul);
-  if (dos_has_wildcard(name)) return dos_err_file_not_found;
-  hostfs::entry_facts facts;
-  if (find_entry(name, facts)) {
-    info.size = facts.size;
-    info.written = facts.written;
-    info.attributes = facts.attributes;
-    return 0;
-  }
-  if (name.find_first_of("./\\") != std::string_view::npos && dos_probe_directory(name) == 0) {
-    info.size = 0;
-    info.written = dos_datetime{};
-    info.attributes = dos_attr_directory;
-    return 0;
-  }
-  hostfs::resolved r;
-  std::uint16_t st = hostfs::resolve(name, r);
-  return st != 0 ? st : dos_err_file_not_found;
-}
-
-std::uint16_t dos_get_attributes(std::string_view name, std::uint8_t& attributes) {
-  hostfs::resolved r;
-  if (name.empty() || name[0] == '\0') return dos_err_file_not_found;
-  std::uint16_t status = hostfs::resolve(name, r);
-  if (status != 0) return status;
-  struct stat st;
-  if (sys.stat(r.c_path(), &st) != 0 && sys.lstat(r.c_path(), &st) != 0) return dos_err_file_not_found;
-  bool hidden = !r.at_root() && hidden_host_name(r.path.view());
-  attributes = hostfs::facts_of(st, hidden).attributes;
-  return 0;
-}
-
-std::uint16_t dos_probe_directory(std::string_view name) {
-  if (name.empty() || name[0] == '\0' || dos_has_wildcard(name)) return dos_err_path_not_found;
-  hostfs::resolved r;
-  std::uint16_t status = hostfs::resolve(name, r);
-  if (status == dos_err_invalid_drive) return status;
-  struct stat st;
-  if (status != 0 || sys.stat(r.c_path(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_err_path_not_found;
-  return 0;
-}
-
-std::uint16_t dos_resolve_exec(std::string_view name, host_path_text& path) {
-  path.clear();
-  hostfs::resolved r;
-  std::uint16_t status = hostfs::resolve(name, r);
-  if (status != 0) return status;
-  struct stat st;
-  if (sys.stat(r.c_path(), &st) != 0) return dos_err_file_not_found;
-  if (S_ISDIR(st.st_mode)) return dos_err_access_denied;
-  path.assign(r.c_path());
-  return 0;
-}
 
 }  // namespace morvik
