@@ -133,6 +133,7 @@ bool path_facts(const resolved& r, bool /*dangling*/, entry_facts& out) {
   if (!host_attributes(r.path.view(), data)) return false;
   const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   out = facts_of(data.dwFileAttributes, size, data.ftLastWriteTime);
+  if (r.at_root()) out.attributes = dos_attr_directory;  // as DOS gives a root, whatever the volume marks it
   return true;
 }
 

@@ -192,11 +192,12 @@ TEST_F(Win32Files, AttributesAreTheFileSystemsLowSixBits) {
   } rows[] = {{"PLAIN.TXT", dos_attr_archive},
               {"secret.txt", dos_attr_hidden | dos_attr_system | dos_attr_archive},
               {"LOCKED.TXT", dos_attr_readonly | dos_attr_archive},
-              {"SUB", dos_attr_directory}};
+              {"SUB", dos_attr_directory},
+              {"\\", dos_attr_directory}};  // a root as DOS gives it, whatever the volume marks it
   for (const row& r : rows) {
     std::uint8_t a = 0;
     EXPECT_EQ(dos_get_attributes(r.name, a), 0) << r.name;
-    EXPECT_EQ(a & 0x37, r.attributes) << r.name;
+    EXPECT_EQ(a, r.attributes) << r.name;
   }
   EXPECT_EQ(search("*.*"), (std::vector<std::string>{"LOCKED.TXT", "PLAIN.TXT"}));
   EXPECT_EQ(search("*.*", dos_attr_hidden | dos_attr_system | dos_attr_directory),

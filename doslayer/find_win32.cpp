@@ -36,9 +36,8 @@ std::uint16_t search_open(std::string_view dir, bool entries, search_directory& 
 
 bool search_facts(const search_directory& d, const dir_entry& e, std::uint8_t excluded, entry_facts& out) {
   if ((e.kind & excluded) != 0) return false;
-  const listing::extra& x = held_listing->facts[e.read_index];
+  const listing::extra& x = static_cast<const listing*>(d.list)->facts[e.read_index];
   out = facts_of(e.kind, x.size, x.written);
-  (void)d;
   return true;
 }
 
