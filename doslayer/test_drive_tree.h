@@ -2,6 +2,8 @@
 // current directory moved about in it, and DOS drives mounted on its
 // directories through the start-up environment the layer sees (only what
 // the test sets: MORVIK_DRIVE_x, MORVIK_LABEL_x, BBS, ...). Times are UTC.
+// On Windows the drives are the machine's, and only the tests that use the
+// current directory's drive apply.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,8 +36,13 @@ class drive_tree : public ::testing::Test {
       if (std::filesystem::create_directory(root_)) break;
     }
     root_ = std::filesystem::canonical(root_);
+#ifdef _WIN32
+    ::_putenv_s("TZ", "UTC0");  // the C library's times; the layer's are the system's own
+    ::_tzset();
+#else
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
+#endif
     cd(".");
     apply();
   }
