@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "doslayer/resolve.h"
+
 namespace morvik::hostfs {
 namespace {
 
@@ -56,6 +58,31 @@ TEST(ListingNames, ShortNamesOfTheFileSystemAreKeptAndGeneratedOnesAvoidThem) {
        {{"LONGFI~1.DOC", "Long file.doc"}}},
   };
   for (const row& r : rows) EXPECT_EQ(names_of(r.read), r.expected) << r.what;
+}
+
+TEST(ListingNames, EveryShortNameResolvesBackToItsEntry) {
+  name_listing l;
+  l.add("A long name.txt", 0);            // a volume that keeps none
+  l.add("Program Files", 0, "PROGRA~1");  // the file system's own
+  l.add("readme", 0);
+  l.finish();
+  struct row {
+    const char* component;
+    const char* host;  // nullptr: no entry
+  } rows[] = {
+      {"alongn~1.txt", "A long name.txt"}, {"PROGRA~1", "Program Files"},
+      {"program files", "Program Files"},  {"README.", "readme"},  // a single trailing '.' of a name without extension
+      {"ALONGN~2.TXT", nullptr},           {"readme.txt", nullptr},
+  };
+  for (const row& r : rows) {
+    const dir_entry* e = match_in_listing(l, r.component);
+    if (r.host == nullptr) {
+      EXPECT_EQ(e, nullptr) << r.component;
+    } else {
+      ASSERT_NE(e, nullptr) << r.component;
+      EXPECT_EQ(l.host_name(*e), r.host) << r.component;
+    }
+  }
 }
 
 TEST(ListingNames, TheDosFormOfACurrentDirectoryComponent) {
