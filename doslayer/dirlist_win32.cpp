@@ -51,21 +51,16 @@ bool read_listing(hostfs::listing& l, std::string_view dir, std::uint16_t& error
   ++directory_reads;
   static bounded_text<1024> name;
   static bounded_text<64> alternate;
-  static wchar_t back[MAX_PATH + 1];
   bool complete = true;
   do {
     const wchar_t* n = found.cFileName;
-    const std::size_t len = wcslen(n);
     if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
     name.clear();
     alternate.clear();
-    if (!win32::append_bytes(n, len, name)) continue;  // longer than any Win32 name
-    if (!win32::append_bytes(found.cAlternateFileName, wcslen(found.cAlternateFileName), alternate)) alternate.clear();
     // A name the code page cannot show is reached by its short name, which
     // names the same file.
-    const std::size_t back_len = win32::to_wide(name.view(), back, MAX_PATH);
-    const bool lossy = back_len != len || std::memcmp(back, n, len * sizeof(wchar_t)) != 0;
-    if (lossy && !alternate.empty()) name.assign(alternate.view());
+    if (!hostfs::append_name(n, wcslen(n), found.cAlternateFileName, name)) continue;  // longer than any Win32 name
+    if (!win32::append_bytes(found.cAlternateFileName, wcslen(found.cAlternateFileName), alternate)) alternate.clear();
     l.add(name.view(), static_cast<std::uint8_t>(found.dwFileAttributes & 0x3F), alternate.view());
     const std::uint64_t size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
     l.facts.push_back({size, found.ftLastWriteTime});
@@ -105,6 +100,17 @@ bool wide_of_path(std::string_view path, wide_path& out) {
   out.c[3] = L'\\';
   out.n += prefix;
   return true;
+}
+
+bool append_name(const wchar_t* w, std::size_t n, const wchar_t* short_form, text_base& out) {
+  const std::size_t start = out.size();
+  if (!win32::append_bytes(w, n, out)) return false;
+  if (short_form == nullptr || short_form[0] == 0) return true;
+  static wchar_t back[win32::wide_max + 1];
+  const std::size_t got = win32::to_wide(out.view().substr(start), back, win32::wide_max);
+  if (got == n && std::memcmp(back, w, n * sizeof(wchar_t)) == 0) return true;
+  out.truncate(start);
+  return win32::append_bytes(short_form, wcslen(short_form), out);
 }
 
 listing* list_directory(std::string_view path, std::uint16_t& error) {

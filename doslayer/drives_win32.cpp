@@ -33,7 +33,11 @@ bool below_root(const wchar_t* dir, std::size_t n, int drive, host_path_text& ou
   out.clear();
   bytes.clear();
   if (n < 2 || dir[1] != L':' || (dir[0] | 0x20) != L'a' + drive - 1) return false;
-  if (!win32::append_bytes(dir + 2, n - 2, bytes)) return false;
+  // Where the code page cannot show the directory's name, its short form.
+  static wchar_t short_form[hostfs::wide_path::max + 1];
+  const DWORD s = GetShortPathNameW(dir, short_form, hostfs::wide_path::max);
+  if (s == 0 || s >= hostfs::wide_path::max || s < 2 || short_form[1] != L':') short_form[0] = 0;
+  if (!hostfs::append_name(dir + 2, n - 2, short_form[0] != 0 ? short_form + 2 : nullptr, bytes)) return false;
   std::string_view rest = bytes.view();
   while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) rest.remove_prefix(1);
   while (!rest.empty() && (rest.back() == '\\' || rest.back() == '/')) rest.remove_suffix(1);

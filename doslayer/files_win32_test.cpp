@@ -130,6 +130,22 @@ TEST_F(Win32Files, ShortNamesAreTheFileSystemsAndResolveBack) {
   EXPECT_EQ(read_all("..\\" + short_name, dos_mode::read_binary), "long\r\n");
 }
 
+TEST_F(Win32Files, NamesTheCodePageCannotShowAreReachedByTheirShortNames) {
+  const fs::path dir = root_ / fs::u8path("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");  // three CJK characters
+  fs::create_directory(dir);
+  { std::ofstream(dir / fs::u8path("\xe6\x97\xa5\xe6\x9c\xac.txt"), std::ios::binary) << "east"; }
+  { std::ofstream(dir / "PLAIN.TXT", std::ios::binary) << "plain"; }
+  if (fs_short_name(dir).empty()) GTEST_SKIP() << "this volume keeps no short names";
+  cd(dir);
+  // The current directory is named by its short form, so names relative to
+  // it reach their files.
+  EXPECT_EQ(read_all("PLAIN.TXT", dos_mode::read_binary), "plain");
+  EXPECT_EQ(cur_dir(0).find('?'), std::string::npos) << cur_dir(0);
+  const std::vector<std::string> found = search("*.TXT");
+  ASSERT_EQ(found.size(), 2u);
+  for (const std::string& name : found) EXPECT_NE(read_all(name, dos_mode::read_binary)[0], '<') << name;
+}
+
 TEST_F(Win32Files, DrivesAreTheMachinesAndTheirCurrentDirectoriesTheProcesss) {
   std::uint16_t drive = 0;
   std::uint32_t map = 0;

@@ -32,6 +32,11 @@ struct wide_path {
 // A host path as a path for Win32 calls; a drive's root ("C:") gets its
 // backslash. False when it is too long.
 bool wide_of_path(std::string_view path, wide_path& out);
+// Appends a Win32 name or path in the code page. Where the code page cannot
+// show it, `short_form` (the file system's short name of the same file, when
+// not empty) is appended in its place. False when it does not fit.
+bool append_name(const wchar_t* w, std::size_t n, const wchar_t* short_form, text_base& out);
+
 // ---- facts (files_win32.cpp) ----
 
 // The DOS view of what Win32 reports of an entry.
