@@ -52,7 +52,6 @@ block_state bs;
 
 wchar_t wide_path[32768];
 wchar_t journal_name[32768 + 16];
-bounded_text<32768 * 3> journal_bytes;
 
 struct journal_header {
   char magic[8];
@@ -95,6 +94,7 @@ void unlock() {
 const char* journal_text() {
   const wchar_t* shown = journal_name;
   if (std::wcsncmp(shown, L"\\\\?\\", 4) == 0 && shown[5] == L':') shown += 4;
+  static bounded_text<32768 * 3> journal_bytes(uncleared);  // made on first use: no zeros in the image
   journal_bytes.clear();
   win32::append_bytes(shown, std::wcslen(shown), journal_bytes);
   return journal_bytes.c_str();

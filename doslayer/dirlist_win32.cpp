@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "doslayer/drives.h"
 #include "doslayer/hostfs_win32.h"
@@ -82,23 +83,10 @@ bool read_listing(hostfs::listing& l, std::string_view dir, std::uint16_t& error
 namespace hostfs {
 
 bool wide_of_path(std::string_view path, wide_path& out) {
-  constexpr std::size_t prefix = 4;  // "\\?\"
-  wchar_t* p = out.c + prefix;
-  out.n = win32::to_wide(path, p, wide_path::max - prefix - 1);
-  if (out.n > wide_path::max - prefix - 1) return false;
-  if (out.n == 2 && p[1] == L':') {  // a drive's root
-    p[out.n++] = L'\\';
-    p[out.n] = 0;
-  }
-  if (out.n < MAX_PATH - 12) {
-    std::memmove(out.c, p, (out.n + 1) * sizeof(wchar_t));
-    return true;
-  }
-  out.c[0] = L'\\';
-  out.c[1] = L'\\';
-  out.c[2] = L'?';
-  out.c[3] = L'\\';
-  out.n += prefix;
+  const char root[] = {path.empty() ? '\0' : path[0], ':', '\\'};
+  if (path.size() == 2 && path[1] == ':') path = std::string_view(root, 3);  // a drive's root
+  if (!win32::to_wide_path(path, out.c, wide_path::max + 4)) return false;
+  out.n = std::wcslen(out.c);
   return true;
 }
 

@@ -77,8 +77,8 @@ wchar_t new_block[max_units + 2];
 
 // UTF-16 to code-page bytes; what the code page cannot show becomes '?'.
 // The number of bytes, or -1 when they do not fit.
-bounded_text<2 * text_max + 2> converted;
 int to_bytes(const wchar_t* w, int n, char* out, int room) {
+  static bounded_text<2 * text_max + 2> converted(uncleared);  // made on first use: no zeros in the image
   converted.clear();
   if (!win32::append_bytes(w, static_cast<std::size_t>(n), converted) || converted.size() > static_cast<std::size_t>(room))
     return -1;
