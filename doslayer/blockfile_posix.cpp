@@ -23,6 +23,7 @@
 // that program runs through a pair of anonymous files (block and journal):
 // the same rules on memory that no other process can name.
 #include "doslayer/blockfile_posix.h"
+#include "doslayer/journal.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -71,33 +72,9 @@ bool& journal_named = bs.journal_named;
 char (&journal_name)[PATH_MAX + 16] = bs.journal_name;
 
 // Journal layout: header, then the bytes [from, from + length) of the block.
-struct journal_header {
-  char magic[8];
-  std::uint64_t dev;
-  std::uint64_t ino;
-  std::uint64_t size;
-  std::uint32_t from;
-  std::uint32_t length;
-  std::uint64_t sum;
-};
-constexpr char journal_magic[8] = {'M', 'O', 'R', 'V', 'J', 'N', 'L', '1'};
-alignas(4096) char journal_store[sizeof(journal_header) + max_block];
+alignas(4096) char journal_store[journal_max];
 // The bytes an edit replaces, to put them back when the edit fails.
 alignas(4096) char undo_store[max_block];
-
-std::uint64_t fnv1a(const void* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= b[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-std::uint64_t journal_sum(journal_header h, const char* data) {
-  h.sum = 0;
-  return fnv1a(data, h.length, fnv1a(&h, sizeof h));
-}
 
 void unlock() {
   if (locked) {
@@ -208,11 +185,10 @@ enum class journal_state { complete, cut_short, unreadable };
 journal_state read_journal(int fd, std::uint64_t size, journal_header& h) {
   if (size < sizeof h) return journal_state::cut_short;
   if (!posix_io::pread_all(fd, &h, sizeof h, 0)) return journal_state::unreadable;
-  if (std::memcmp(h.magic, journal_magic, sizeof h.magic) != 0) return journal_state::cut_short;
-  if (h.length > max_block || size - sizeof h < h.length) return journal_state::cut_short;
+  if (!journal_header_fits(h, size)) return journal_state::cut_short;
   char* data = journal_store + sizeof h;
   if (!posix_io::pread_all(fd, data, h.length, sizeof h)) return journal_state::unreadable;
-  return journal_sum(h, data) == h.sum ? journal_state::complete : journal_state::cut_short;
+  return journal_sum_holds(h, data) ? journal_state::complete : journal_state::cut_short;
 }
 
 // Applies a complete journal to the block. Nullptr, or why it cannot be.
@@ -307,17 +283,9 @@ int allocate(const char* data, std::uint32_t cap) {
 }
 
 std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint32_t length) {
-  journal_header h{};
-  std::memcpy(h.magic, journal_magic, sizeof h.magic);
-  h.dev = static_cast<std::uint64_t>(block_stat.st_dev);
-  h.ino = static_cast<std::uint64_t>(block_stat.st_ino);
-  h.size = static_cast<std::uint64_t>(block_stat.st_size);
-  h.from = from;
-  h.length = length;
-  std::memcpy(journal_store + sizeof h, blk.data + from, length);
-  h.sum = journal_sum(h, journal_store + sizeof h);
-  std::memcpy(journal_store, &h, sizeof h);
-  return static_cast<std::uint32_t>(sizeof h) + length;
+  return journal_build(journal_store, static_cast<std::uint64_t>(block_stat.st_dev),
+                       static_cast<std::uint64_t>(block_stat.st_ino), static_cast<std::uint64_t>(block_stat.st_size), blk.data,
+                       from, length);
 }
 
 int commit_shared(const env_block& blk, std::uint32_t from, std::uint32_t length) {

@@ -19,6 +19,7 @@
 // by the user running the program or by the block's owner. Any other file of
 // that name is refused with a message naming it, and the block is left alone.
 #include "doslayer/blockfile_win32.h"
+#include "doslayer/journal.h"
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -53,32 +54,8 @@ block_state bs;
 wchar_t wide_path[32768];
 wchar_t journal_name[32768 + 16];
 
-struct journal_header {
-  char magic[8];
-  std::uint64_t dev;
-  std::uint64_t ino;
-  std::uint64_t size;
-  std::uint32_t from;
-  std::uint32_t length;
-  std::uint64_t sum;
-};
-constexpr char journal_magic[8] = {'M', 'O', 'R', 'V', 'J', 'N', 'L', '1'};
-alignas(4096) char journal_store[sizeof(journal_header) + max_block];
+alignas(4096) char journal_store[journal_max];
 alignas(4096) char undo_store[max_block];
-
-std::uint64_t fnv1a(const void* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= b[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-std::uint64_t journal_sum(journal_header h, const char* data) {
-  h.sum = 0;
-  return fnv1a(data, h.length, fnv1a(&h, sizeof h));
-}
 
 std::uint64_t file_id() { return (std::uint64_t{bs.info.nFileIndexHigh} << 32) | bs.info.nFileIndexLow; }
 
@@ -196,11 +173,10 @@ enum class journal_state { complete, cut_short, unreadable };
 journal_state read_journal(HANDLE j, std::uint64_t size, journal_header& h) {
   if (size < sizeof h) return journal_state::cut_short;
   if (!read_at(j, &h, sizeof h, 0)) return journal_state::unreadable;
-  if (std::memcmp(h.magic, journal_magic, sizeof h.magic) != 0) return journal_state::cut_short;
-  if (h.length > max_block || size - sizeof h < h.length) return journal_state::cut_short;
+  if (!journal_header_fits(h, size)) return journal_state::cut_short;
   char* data = journal_store + sizeof h;
   if (!read_at(j, data, h.length, sizeof h)) return journal_state::unreadable;
-  return journal_sum(h, data) == h.sum ? journal_state::complete : journal_state::cut_short;
+  return journal_sum_holds(h, data) ? journal_state::complete : journal_state::cut_short;
 }
 
 const char* apply(const journal_header& h) {
@@ -300,17 +276,7 @@ int settle() {
 }
 
 std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint32_t length) {
-  journal_header h{};
-  std::memcpy(h.magic, journal_magic, sizeof h.magic);
-  h.dev = bs.info.dwVolumeSerialNumber;
-  h.ino = file_id();
-  h.size = bs.size;
-  h.from = from;
-  h.length = length;
-  std::memcpy(journal_store + sizeof h, blk.data + from, length);
-  h.sum = journal_sum(h, journal_store + sizeof h);
-  std::memcpy(journal_store, &h, sizeof h);
-  return static_cast<std::uint32_t>(sizeof h) + length;
+  return journal_build(journal_store, bs.info.dwVolumeSerialNumber, file_id(), bs.size, blk.data, from, length);
 }
 
 int commit_journalled(const env_block& blk, std::uint32_t from, std::uint32_t length) {
