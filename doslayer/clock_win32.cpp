@@ -1,13 +1,10 @@
 #include <windows.h>
 
-#include "doslayer/clock.h"
+#include "doslayer/time_host.h"
 
-namespace morvik {
+namespace morvik::host_time {
 
 namespace {
-
-bool pinned = false;
-clock_reading pinned_reading;
 
 bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -18,19 +15,13 @@ int day_of_year(int year, int month, int day) {
 
 }  // namespace
 
-void dos_test_pin_clock(const clock_reading* reading) {
-  pinned = reading != nullptr;
-  if (pinned) pinned_reading = *reading;
-}
-
 // The local time as the system keeps it (its time zone and its daylight
 // saving rules).
-clock_reading dos_local_now() {
-  if (pinned) return pinned_reading;
+clock_reading local_now() {
   SYSTEMTIME t{};
   ::GetLocalTime(&t);
   return {t.wSecond,    t.wMinute,      t.wHour,      t.wDay,
           t.wMonth - 1, t.wYear - 1900, t.wDayOfWeek, day_of_year(t.wYear, t.wMonth, t.wDay)};
 }
 
-}  // namespace morvik
+}  // namespace morvik::host_time
