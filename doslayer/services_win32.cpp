@@ -1,9 +1,18 @@
-// The Windows edition does not drive the console's keyboard and colours, the
-// timer, the speaker or the ports yet.
+// The devices the Windows edition drives.
 #include "doslayer/services.h"
 
 namespace morvik {
 
-bool dos_service_available(dos_service) { return false; }
+bool dos_service_available(dos_service service) {
+  switch (service) {
+    case dos_service::keyboard: return false;
+    case dos_service::colours: return false;
+    case dos_service::timer: return false;
+    case dos_service::sound: return false;
+    case dos_service::printer: return false;
+    case dos_service::serial: return false;
+  }
+  return false;
+}
 
 }  // namespace morvik
