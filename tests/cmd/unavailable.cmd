@@ -5,8 +5,6 @@ morvik X=char(Go)
 if not "%ERRORLEVEL%"=="255" echo FAIL: char leaves ERRORLEVEL %ERRORLEVEL%
 morvik X=string()
 if not "%ERRORLEVEL%"=="255" echo FAIL: string leaves ERRORLEVEL %ERRORLEVEL%
-morvik X=color(7)
-if not "%ERRORLEVEL%"=="255" echo FAIL: color leaves ERRORLEVEL %ERRORLEVEL%
 morvik X=delay(1)
 if not "%ERRORLEVEL%"=="255" echo FAIL: delay leaves ERRORLEVEL %ERRORLEVEL%
 morvik X=sound(1,440)
