@@ -194,7 +194,8 @@ EOF
 set_system_path "$base"
 
 # A switch with another value installs nothing.
-"$WINE" "$installer" /S /PATH=maybe </dev/null >/dev/null 2>&1 && fail "/PATH=maybe: status 0"
+"$WINE" "$installer" /S /PATH=maybe </dev/null >/dev/null 2>&1
+expect "/PATH=maybe: the status" "$?" 2
 [ -e "$(unix_dir "$pf")" ] && fail "/PATH=maybe: the folder was made"
 has_key && fail "/PATH=maybe: the uninstall key was made"
 expect "/PATH=maybe: PATH" "$(system_path)" "$base"
