@@ -65,7 +65,8 @@ run_batch() {
 [ -f "$zip" ] || { fail "no $name.zip in $PACKAGES"; finish; }
 expect "the zip's listing" "$(cmake -E tar tf "$zip" | sort)" \
   "$(printf "$name/%s\n" LICENSE.txt MORVIK.DOC README.txt morvik.exe)"
-mkdir "$TMP/zip" && (cd "$TMP/zip" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
+mkdir "$TMP/zip"
+(cd "$TMP/zip" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
 folder=$TMP/zip/$name
 
 for text in README.txt LICENSE.txt; do
@@ -192,6 +193,16 @@ done <<EOF
 /S /PATH=yes|$over|$over|no||$over
 EOF
 set_system_path "$base"
+
+# An install over an install (an upgrade) adds no second entry, and the
+# uninstaller still takes out the one the first install added.
+"$WINE" "$installer" /S /PATH=yes </dev/null >/dev/null 2>&1 || fail "the first install: status $?"
+"$WINE" "$installer" /S </dev/null >/dev/null 2>&1 || fail "the second install: status $?"
+expect "installed twice: PATH" "$(system_path)" "$base;$pf"
+"$WINE" "$(unix_dir "$pf")/Uninstall.exe" /S </dev/null >/dev/null 2>&1
+wait_gone "$(unix_dir "$pf")" || fail "installed twice: the folder is left"
+has_key && fail "installed twice: the uninstall key is left"
+expect "installed twice, then uninstalled: PATH" "$(system_path)" "$base"
 
 # A switch with another value installs nothing.
 "$WINE" "$installer" /S /PATH=maybe </dev/null >/dev/null 2>&1
