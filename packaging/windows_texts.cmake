@@ -3,7 +3,7 @@
 # show them.
 #   cmake -DSOURCE_DIR=DIR -DOUT_DIR=DIR -P windows_texts.cmake
 #
-# README.txt is the part of README.md a Windows user reads: the lead (the
+# README.txt holds what of README.md a Windows user reads: the lead (the
 # text above the first code block, which is the shell's) and the sections
 # below, in this order. The others are the Linux edition's (building from a
 # clone, its install, the shell integration) or point to documents that do
