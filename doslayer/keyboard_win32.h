@@ -1,0 +1,28 @@
+// The console under the Windows keyboard, as calls that the unit tests can
+// replace with a console of their own: its input mode, its queue of input
+// records, the wait on it and the control handler's installation.
+#pragma once
+
+#include <windows.h>
+
+namespace morvik::win32 {
+
+struct console_input_hooks {
+  BOOL (*get_mode)(DWORD* mode);  // succeeds only when the standard input is a console
+  BOOL (*set_mode)(DWORD mode);
+  // The first record of the queue: taken off it (waiting for one), or only
+  // looked at (`*count` 0 when the queue is empty).
+  BOOL (*read)(INPUT_RECORD* record);
+  BOOL (*peek)(INPUT_RECORD* record, DWORD* count);
+  // Waits up to `ms` milliseconds for the queue not to be empty:
+  // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
+  DWORD (*wait)(DWORD ms);
+  BOOL (*set_control_handler)(PHANDLER_ROUTINE handler, BOOL add);
+};
+
+// Puts `hooks` in place of the console (nullptr: the real one again) and
+// forgets what the keyboard knew of its standard input: whether it is a
+// console, a key half taken, a carriage return just read.
+void kbd_test_use_console(const console_input_hooks* hooks);
+
+}  // namespace morvik::win32
