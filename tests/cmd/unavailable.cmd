@@ -1,10 +1,6 @@
-rem The console keyboard, colours, delays, sound and the ports: a clear
+rem Delays, sound and the ports: a clear
 rem failure with status 255, nothing stored.
 set X=kept
-morvik X=char(Go)
-if not "%ERRORLEVEL%"=="255" echo FAIL: char leaves ERRORLEVEL %ERRORLEVEL%
-morvik X=string()
-if not "%ERRORLEVEL%"=="255" echo FAIL: string leaves ERRORLEVEL %ERRORLEVEL%
 morvik X=delay(1)
 if not "%ERRORLEVEL%"=="255" echo FAIL: delay leaves ERRORLEVEL %ERRORLEVEL%
 morvik X=sound(1,440)
