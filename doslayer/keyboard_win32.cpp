@@ -98,14 +98,21 @@ struct key_meaning {
 
 bool is_modifier(WORD vk) {
   switch (vk) {
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL:
-    case VK_MENU: case VK_LMENU: case VK_RMENU:
-    case VK_LWIN: case VK_RWIN:
-    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-      return true;
-    default:
-      return false;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return true;
+    default: return false;
   }
 }
 
@@ -115,11 +122,17 @@ bool is_keypad_digit(WORD vk, DWORD state) {
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return true;
   if (state & ENHANCED_KEY) return false;
   switch (vk) {
-    case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
-    case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
-      return true;
-    default:
-      return false;
+    case VK_INSERT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_CLEAR:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR: return true;
+    default: return false;
   }
 }
 
@@ -209,9 +222,7 @@ void take_key_event(const KEY_EVENT_RECORD& k) {
 }
 
 // Whether a record would give a key: the wait leaves those in the queue.
-bool gives_key(const INPUT_RECORD& r) {
-  return r.EventType == KEY_EVENT && meaning_of(r.Event.KeyEvent).kind != key_kind::none;
-}
+bool gives_key(const INPUT_RECORD& r) { return r.EventType == KEY_EVENT && meaning_of(r.Event.KeyEvent).kind != key_kind::none; }
 
 // The calendar clock in milliseconds (the clock of dos_time, finer).
 std::int64_t clock_ms() {

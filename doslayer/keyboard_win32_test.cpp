@@ -151,8 +151,8 @@ TEST_F(FakeConsole, KeyEventsToKeys) {
       {"Shift gives the capital, itself nothing", 437, {key(VK_SHIFT, 0, shift), key('A', L'A', shift)}, {'A'}},
       {"modifiers and locks are no keys",
        437,
-       {key(VK_SHIFT, 0), key(VK_CONTROL, 0, lctrl), key(VK_MENU, 0, lalt), key(VK_RMENU, 0, ralt),
-        key(VK_CAPITAL, 0), key(VK_NUMLOCK, 0), key(VK_SCROLL, 0), key(VK_LWIN, 0)},
+       {key(VK_SHIFT, 0), key(VK_CONTROL, 0, lctrl), key(VK_MENU, 0, lalt), key(VK_RMENU, 0, ralt), key(VK_CAPITAL, 0),
+        key(VK_NUMLOCK, 0), key(VK_SCROLL, 0), key(VK_LWIN, 0)},
        {}},
       {"the keys with fixed codes",
        437,
@@ -164,9 +164,13 @@ TEST_F(FakeConsole, KeyEventsToKeys) {
        437,
        {key(VK_LEFT, 0, ENHANCED_KEY), key(VK_F1, 0), key(VK_DELETE, 0, ENHANCED_KEY), key(VK_TAB, L'\t', shift)},
        {0, 0, 0, 0}},
-      {"a repeat count gives that many keys", 437, {key('X', L'x', 0, true, 3), key('Y', L'y', 0, true, 0)},
+      {"a repeat count gives that many keys",
+       437,
+       {key('X', L'x', 0, true, 3), key('Y', L'y', 0, true, 0)},
        {'x', 'x', 'x', 'y'}},
-      {"Alt with a letter, either Alt", 437, {key('X', L'x', lalt), key('X', L'x', ralt), key(VK_RETURN, L'\r', lalt)},
+      {"Alt with a letter, either Alt",
+       437,
+       {key('X', L'x', lalt), key('X', L'x', ralt), key(VK_RETURN, L'\r', lalt)},
        {0, 0, 0}},
       {"AltGr gives its character", 437, {key('Q', L'@', ralt | lctrl)}, {'@'}},
       {"AltGr in the code page and outside it", 1252, {key('E', L'\u20ac', ralt | lctrl)}, {0x80}},
@@ -297,8 +301,8 @@ class captured_errors {
     wchar_t dir[MAX_PATH];
     ::GetTempPathW(MAX_PATH, dir);
     ::GetTempFileNameW(dir, L"kbd", 0, path_);
-    file_ = ::CreateFileW(path_, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    file_ = ::CreateFileW(path_, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     saved_ = ::GetStdHandle(STD_ERROR_HANDLE);
     ::SetStdHandle(STD_ERROR_HANDLE, file_);
   }
@@ -335,8 +339,8 @@ TEST_F(FakeConsole, LineEditingOverKeyEvents) {
       {L"a\tb\r", 20, "a\tb", "a       b"},
       {L"a\t\b\bz\r", 20, "z", "a       \b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \bz"},
       {L"abc\r", 2, "ab", "ab\a"},
-      {L"a\x01" L"b\r", 20, "ab", "a\ab"},
-      {L"", 20, "", ""},     // the console gone, nothing typed: Esc
+      {L"a\001b\r", 20, "ab", "a\ab"},
+      {L"", 20, "", ""},        // the console gone, nothing typed: Esc
       {L"ab", 20, "ab", "ab"},  // the console gone after a beginning: Enter
   };
   for (const row& r : rows) {
@@ -458,7 +462,7 @@ TEST_F(StreamInput, NothingIsReadAhead) {
   EXPECT_EQ(position(f), 3);  // the LF of the line end
   EXPECT_EQ(kbd_read_key(), 'y');
   EXPECT_EQ(kbd_read_key(), 13);
-  EXPECT_EQ(position(f), 5);  // a CR alone: the byte after it stays
+  EXPECT_EQ(position(f), 5);                 // a CR alone: the byte after it stays
   win32::kbd_test_use_console(&fake_hooks);  // the next program
   EXPECT_EQ(kbd_read_key(), 'z');
 }
