@@ -72,11 +72,11 @@ cp "$CONSOLERUN_EXE" consolerun.exe
 # here: Wine's console leaves the terminal's interrupt key to the terminal,
 # whose signal Wine makes the console's Ctrl-C event whatever the mode.)
 printf '%s\r\n' '@echo off' 'set MORVIK_ROOM=rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr' \
-  'morvik A=char(Pick,xyz)' 'morvik B=string(Name)' \
-  'echo values [%A%] [%B%]' >typed.cmd
-type_into 30 Pick 'qy' Name 'ab\x7fcd\r' -- "$WINE" cmd /c typed.cmd
+  'morvik A=char(Pick,xyz)' 'morvik B=string(Name)' 'morvik K=char(Soon,,9)' \
+  'echo values [%A%] [%B%] [%K%]' >typed.cmd
+type_into 30 Pick 'qy' Name 'ab\x7fcd\r' Soon k -- "$WINE" cmd /c typed.cmd
 case $out in
-  *"values [y] [acd]"*) ;;
+  *"values [y] [acd] [k]"*) ;;
   *) fail "keys typed into char and string: [$out]" ;;
 esac
 # The refused key is not shown (Wine's console sounds the bell, it does not
@@ -86,6 +86,21 @@ case $out in
   *"Pick y"*) ;;
   *) fail "the key taken after a refused one: [$out]" ;;
 esac
+
+# With no key, char waits for its time-out on the console, and the mode is
+# as it was afterwards.
+new_block 4096
+started=$(date +%s%N)
+MORVIK_MASTER=$(win_path "$TMP/block") type_into 30 -- "$WINE" consolerun.exe morvik.exe 'W=char(Wait,,2)'
+ms=$((($(date +%s%N) - started) / 1000000))
+[ "$ms" -ge 1000 ] && [ "$ms" -lt 10000 ] || fail "char(Wait,,2) on the console took $ms ms"
+if [[ $out =~ mode\ ([0-9a-f]+)\ ([0-9a-f]+)\ exit\ ([0-9a-f]+) ]]; then
+  expect "the console's mode after the time-out" "${BASH_REMATCH[2]}" "${BASH_REMATCH[1]}"
+  expect "the exit code after the time-out" "${BASH_REMATCH[3]}" 0
+else
+  fail "char's time-out on the console: [$out]"
+fi
+expect "stored after the time-out" "$(block_entries)" ""
 
 # Ctrl-C during string ends the program as Ctrl-C ends a console program,
 # the console's mode as it was, nothing stored. (Windows's exit code is
