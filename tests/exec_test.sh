@@ -74,8 +74,13 @@ expect "shell grandchild" "$got" "A=unset CHILD=set by the child S=0"
 
 # Disk space: true byte counts, used = total - free.
 new_block 4096
-run 'S=used() total() free()'
-read -r used total free <<<"$(stored S)"
+# Each function asks the filesystem afresh: where other programs write to the
+# same disk meanwhile, the three may disagree, so a few tries are allowed.
+for try in 1 2 3 4 5; do
+  run 'S=used() total() free()'
+  read -r used total free <<<"$(stored S)"
+  [ "$used" = "$((total - free))" ] && break
+done
 expect "used = total - free" "$used" "$((total - free))"
 [ "$total" -gt 0 ] || fail "total is $total"
 # free is what a user other than root may fill, so the space reserved for
