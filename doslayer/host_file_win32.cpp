@@ -48,11 +48,18 @@ bool host_file_create(const char* path, host_file& f) {
 
 bool host_file_write(host_file f, const void* data, std::size_t n) { return write_all(handle_of(f), data, n, nullptr); }
 
+// A write at an offset through a synchronous handle leaves the file pointer
+// behind what it wrote: the pointer is put back, so that the next
+// host_file_write goes on at the end of what was written before.
 bool host_file_write_at(host_file f, const void* data, std::size_t n, std::uint64_t offset) {
+  HANDLE h = handle_of(f);
+  LARGE_INTEGER here{};
+  if (!::SetFilePointerEx(h, LARGE_INTEGER{}, &here, FILE_CURRENT)) return false;
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  return write_all(handle_of(f), data, n, &at);
+  bool written = write_all(h, data, n, &at);
+  return ::SetFilePointerEx(h, here, nullptr, FILE_BEGIN) && written;
 }
 
 void host_file_close(host_file& f) {

@@ -1,16 +1,19 @@
 // The speaker: DosBeep sounds a tone for a time, speaker_off silences it.
 //
 // Where the tones go is chosen once per run by MORVIK_SOUND:
-//   speaker (the default, and any value not listed here): the PC speaker,
-//       through the input device of the pcspkr driver (EV_SND, SND_TONE) or
-//       the console's KIOCSOUND; silent where neither can be opened;
+//   speaker (the default, and any value not listed here): the PC speaker.
+//       On POSIX through the input device of the pcspkr driver (EV_SND,
+//       SND_TONE) or the console's KIOCSOUND, silent where neither can be
+//       opened; on Windows through Beep;
 //   wav:FILE  a PCM WAV recording (44100 Hz, 16-bit, mono): a square wave at
 //       each tone's frequency and silence for each rest of a tune, for as
 //       long as the speaker would sound (whole 55 ms ticks). FILE is a host
 //       path; it is made afresh by the first tune of a run and holds every
 //       tune of that run, its header kept valid after each note;
 //   none      silent.
-// A tone or a rest takes its time in every case (see doslayer/timer.h).
+// A tone or a rest takes its time in every case (see doslayer/timer.h), by
+// the program's own clock: a speaker that returns at once is waited for, one
+// that blocks for the tone is not waited for twice.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +26,10 @@ inline constexpr std::uint16_t dos_error_invalid_frequency = 395;
 // Sounds `hz` for `ms` milliseconds, rounded up to whole ticks, and returns
 // 0; a duration of 0 sounds nothing. A frequency below 37 or above 32767 Hz
 // returns 395 at once, without sound and without waiting. Should Ctrl-C or
-// a termination signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) arrive while the
-// tone sounds, the speaker is switched off and the signal then takes its
-// default action.
+// a termination request end the program while the tone sounds, the speaker
+// is switched off first (on POSIX: SIGINT, SIGTERM, SIGHUP and SIGQUIT are
+// caught and then take their default action; Windows's Beep ends with the
+// process).
 std::uint16_t DosBeep(std::uint16_t hz, std::uint16_t ms);
 
 // Silences the speaker (safe inside a signal handler).
@@ -46,11 +50,8 @@ struct sound_sink {
   void (*off)();  // the tone stops; must be safe inside a signal handler
 };
 
-// Test seams. A sink of the test's own (a recorder), or nullptr to go back
+// Test seam. A sink of the test's own (a recorder), or nullptr to go back
 // to the one MORVIK_SOUND names, chosen afresh at the next use.
 void dos_test_use_sound_sink(const sound_sink* sink);
-// The speaker sink uses only this input device (any writable file will do);
-// nullptr goes back to the real devices.
-void dos_test_use_speaker_device(const char* path);
 
 }  // namespace morvik

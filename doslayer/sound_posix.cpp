@@ -1,3 +1,6 @@
+// The POSIX host's speaker: the pcspkr driver's input device or the
+// console's KIOCSOUND, and the signal handlers that silence it when a
+// signal ends the program during a tone.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,13 +13,10 @@
 
 #include <atomic>
 #include <cstring>
-#include <string_view>
 
 #include "base/text.h"
-#include "doslayer/process.h"
-#include "doslayer/sound.h"
-#include "doslayer/timer.h"
-#include "doslayer/wav.h"
+#include "doslayer/sound_host.h"
+#include "doslayer/sound_posix.h"
 
 namespace morvik {
 
@@ -120,7 +120,7 @@ void speaker_open() {
 #endif
 }
 
-void speaker_close() {
+void speaker_release() {
   int fd = speaker_fd.exchange(-1);
   speaker_how.store(speaker_kind::none);
   if (fd >= 0 && speaker_fd_owned) ::close(fd);
@@ -162,43 +162,6 @@ void speaker_quiet() {
 #endif
 }
 
-const sound_sink speaker_sink = {speaker_start, speaker_tone, speaker_rest, speaker_quiet};
-
-// ---------------------------------------------------------------------------
-// Silence.
-
-void none_start() {}
-void none_tone(std::uint16_t, std::uint16_t) {}
-void none_rest(std::uint32_t) {}
-void none_quiet() {}
-const sound_sink none_sink = {none_start, none_tone, none_rest, none_quiet};
-
-// ---------------------------------------------------------------------------
-
-std::atomic<const sound_sink*> sink_in_use{nullptr};
-const sound_sink* sink_of_test = nullptr;
-
-const sound_sink* sink() {
-  const sound_sink* s = sink_in_use.load();
-  if (s != nullptr) return s;
-  if (sink_of_test != nullptr) {
-    s = sink_of_test;
-  } else {
-    const char* v = dos_getenv("MORVIK_SOUND");
-    std::string_view setting = v != nullptr ? v : "";
-    if (setting == "none") {
-      s = &none_sink;
-    } else if (setting.substr(0, 4) == "wav:") {
-      wav_use_file(setting.substr(4));
-      s = &wav_sink;
-    } else {
-      s = &speaker_sink;
-    }
-  }
-  sink_in_use.store(s);
-  return s;
-}
-
 // The clean-up while a tone sounds: silence the speaker, then let the signal
 // do what it would have done.
 constexpr int break_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -233,41 +196,20 @@ void remove_break_cleanup() {
 
 }  // namespace
 
-void dos_test_use_sound_sink(const sound_sink* s) {
-  sink_of_test = s;
-  sink_in_use.store(nullptr);
-  wav_close();
-  speaker_close();
-}
-
 void dos_test_use_speaker_device(const char* path) {
-  speaker_close();
+  speaker_release();
   speaker_test_device = path;
 }
 
-void speaker_off() {
-  const sound_sink* s = sink_in_use.load();
-  if (s != nullptr) s->off();
-}
+namespace host_sound {
 
-void dos_sound_start() { sink()->start(); }
+const sound_sink speaker = {speaker_start, speaker_tone, speaker_rest, speaker_quiet};
 
-void dos_sound_rest(std::uint32_t ms) {
-  sink()->rest(ms);
-  DosSleep(ms);
-}
+void speaker_close() { speaker_release(); }
 
-std::uint16_t DosBeep(std::uint16_t hz, std::uint16_t ms) {
-  if (hz < 37 || hz > 32767) return dos_error_invalid_frequency;
-  if (ms == 0) return 0;
-  const sound_sink* s = sink();
-  std::uint64_t until = dos_now_ns() + dos_tick_rounded_ms(ms) * 1000000u;
-  install_break_cleanup();
-  s->tone(hz, ms);
-  dos_sleep_until(until);
-  speaker_off();
-  remove_break_cleanup();
-  return 0;
-}
+void guard_on() { install_break_cleanup(); }
+void guard_off() { remove_break_cleanup(); }
+
+}  // namespace host_sound
 
 }  // namespace morvik

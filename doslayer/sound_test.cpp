@@ -1,19 +1,18 @@
 #include "doslayer/sound.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/input.h>
-#include <signal.h>
-#include <sys/wait.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "doslayer/test_clock.h"
@@ -26,8 +25,12 @@ using testing::fake_clock;
 using testing::set_setting;
 
 std::string temp_path(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/morvik_sound_" + std::to_string(::getpid()) + "_" + name;
+#ifdef _WIN32
+  const unsigned long pid = ::GetCurrentProcessId();
+#else
+  const long pid = ::getpid();
+#endif
+  return ::testing::TempDir() + "morvik_sound_" + std::to_string(pid) + "_" + name;
 }
 
 TEST(DosSleep, RoundsUpToWholeTicks) {
@@ -84,6 +87,39 @@ TEST(DosBeep, SoundsForWholeTicksAndSwitchesOff) {
   dos_sound_rest(56);
   EXPECT_EQ(clock.elapsed_ms(), 220u);
   EXPECT_EQ(heard, (std::vector<std::string>{"37/1", "off", "32767/55", "off", "rest/56"}));
+  dos_test_use_sound_sink(nullptr);
+}
+
+// A speaker whose tone takes `beep_takes_ms` of the clock before it
+// returns: 0 is a Beep that returns at once (Wine's), the tone's length in
+// whole ticks one that blocks for it (Windows's).
+std::uint64_t beep_takes_ms = 0;
+void beep_tone(std::uint16_t, std::uint16_t) { testing::fake_ns += beep_takes_ms * 1000000u; }
+void beep_nothing() {}
+void beep_rest(std::uint32_t) {}
+const sound_sink beeper = {beep_nothing, beep_tone, beep_rest, beep_nothing};
+
+TEST(DosBeep, AToneLastsItsTimeWhetherTheSpeakerBlocksOrNot) {
+  struct row {
+    std::uint16_t ms;
+    std::uint64_t beep_takes;  // how long the speaker's call takes
+    std::uint64_t lasts;
+  };
+  const row rows[] = {
+      {100, 0, 110},    // returns at once: the rest of the tone is waited for
+      {100, 110, 110},  // blocks for the whole tone: no second wait
+      {100, 50, 110},   // returns part way: waited for to the end
+      {100, 150, 150},  // late: no wait at all
+      {1, 55, 55},      {65535, 0, 65560}, {65535, 65560, 65560},
+  };
+  dos_test_use_sound_sink(&beeper);
+  fake_clock clock;
+  for (const row& r : rows) {
+    clock.restart();
+    beep_takes_ms = r.beep_takes;
+    EXPECT_EQ(DosBeep(440, r.ms), 0);
+    EXPECT_EQ(clock.elapsed_ms(), r.lasts) << r.ms << " " << r.beep_takes;
+  }
   dos_test_use_sound_sink(nullptr);
 }
 
@@ -231,67 +267,39 @@ TEST(DosBeep, WavFileIsMadeAfreshByTheFirstTune) {
   std::remove(path.c_str());
 }
 
-std::vector<input_event> read_events(const std::string& path) {
-  std::string bytes = read_file(path);
-  std::vector<input_event> events(bytes.size() / sizeof(input_event));
-  if (!events.empty()) std::memcpy(events.data(), bytes.data(), events.size() * sizeof(input_event));
-  return events;
+// FNV-1a, 64 bits.
+std::uint64_t fnv1a(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
-TEST(Speaker, InputDeviceGetsToneAndSilence) {
-  std::string path = temp_path("spkr");
-  { std::ofstream touch(path); }
-  set_setting("MORVIK_SOUND", nullptr);  // the speaker
+// Both hosts write the same recording of the same tunes, byte for byte.
+TEST(DosBeep, WavRecordingIsTheSameOnEveryHost) {
+  std::string path = temp_path("same.wav");
+  set_setting("MORVIK_SOUND", ("wav:" + path).c_str());
   dos_test_use_sound_sink(nullptr);
-  dos_test_use_speaker_device(path.c_str());
   {
     fake_clock clock;
+    dos_sound_start();  // a first tune
     DosBeep(440, 100);
-    DosBeep(32767, 100);
+    dos_sound_rest(55);
+    DosBeep(1000, 1);
+    dos_sound_start();  // a second tune of the same run goes on in the file
+    DosBeep(32767, 60);
+    DosBeep(37, 200);
+    dos_sound_rest(1);
   }
-  dos_test_use_speaker_device(nullptr);
   dos_test_use_sound_sink(nullptr);
-  std::vector<input_event> ev = read_events(path);
-  ASSERT_EQ(ev.size(), 4u);
-  for (const input_event& e : ev) {
-    EXPECT_EQ(e.type, EV_SND);
-    EXPECT_EQ(e.code, SND_TONE);
-  }
-  // The frequency whose divisor is the one DOS programs (1,190,000 / Hz).
-  EXPECT_EQ(ev[0].value, 441);  // 1193182 / 2704
-  EXPECT_EQ(ev[1].value, 0);
-  EXPECT_EQ(ev[2].value, 33144);  // 1193182 / 36
-  EXPECT_EQ(ev[3].value, 0);
+  set_setting("MORVIK_SOUND", nullptr);
+  std::string wav = read_file(path);
+  // Samples of 110, 55, 55, 110, 220 and 55 ms, each rounded to the nearest.
+  EXPECT_EQ(wav.size(), 44u + 2 * (4851 + 2426 + 2426 + 4851 + 9702 + 2426));
+  EXPECT_EQ(fnv1a(wav), 0x8fa008ca14d831c3ull) << std::hex << fnv1a(wav);
   std::remove(path.c_str());
-}
-
-TEST(Speaker, ABreakDuringAToneSilencesItFirst) {
-  for (int sig : {SIGINT, SIGTERM}) {
-    std::string path = temp_path("break");
-    { std::ofstream touch(path); }
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      set_setting("MORVIK_SOUND", nullptr);
-      dos_test_use_sound_sink(nullptr);
-      dos_test_use_speaker_device(path.c_str());
-      DosBeep(440, 10000);
-      ::_exit(0);  // not reached: the signal ends the tone
-    }
-    for (int i = 0; i < 400 && read_events(path).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ::kill(child, sig);
-    int wstatus = 0;
-    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(wstatus)) << sig;
-    if (WIFSIGNALED(wstatus)) {
-      EXPECT_EQ(WTERMSIG(wstatus), sig);
-    }
-    std::vector<input_event> ev = read_events(path);
-    ASSERT_EQ(ev.size(), 2u) << sig;
-    EXPECT_EQ(ev[0].value, 441);
-    EXPECT_EQ(ev[1].value, 0);  // switched off before the end
-    std::remove(path.c_str());
-  }
 }
 
 }  // namespace

@@ -1,19 +1,28 @@
-// The speaker is not driven on Windows yet: sound fails before it plays
-// (dos_service_available). A tone is silent and takes no time.
-#include "doslayer/sound.h"
+// The Windows host's speaker: Beep, for the tone's length in whole ticks.
+// Windows's Beep blocks for that long and Wine's returns at once; DosBeep
+// waits to the tone's deadline either way (sound.cpp). Beep's sound ends
+// with the process, so a break during a tone needs no guard.
+#include <windows.h>
 
-namespace morvik {
+#include "doslayer/sound_host.h"
+#include "doslayer/timer.h"
 
-std::uint16_t DosBeep(std::uint16_t hz, std::uint16_t) { return hz < 37 ? dos_error_invalid_frequency : 0; }
+namespace morvik::host_sound {
 
-void speaker_off() {}
+namespace {
 
-void dos_sound_start() {}
+void beep_start() {}
+void beep_tone(std::uint16_t hz, std::uint16_t ms) { ::Beep(hz, static_cast<DWORD>(dos_tick_rounded_ms(ms))); }
+void beep_rest(std::uint32_t) {}
+void beep_quiet() {}
 
-void dos_sound_rest(std::uint32_t) {}
+}  // namespace
 
-void dos_test_use_sound_sink(const sound_sink*) {}
+const sound_sink speaker = {beep_start, beep_tone, beep_rest, beep_quiet};
 
-void dos_test_use_speaker_device(const char*) {}
+void speaker_close() {}
 
-}  // namespace morvik
+void guard_on() {}
+void guard_off() {}
+
+}  // namespace morvik::host_sound
