@@ -1,17 +1,27 @@
 // Printer ports LPT1 to LPT3 and serial ports COM1 to COM4.
 //
 // Port n's device is named by MORVIK_LPTn or MORVIK_COMn (an empty value
-// counts as unset), else it is /dev/lp(n-1) or /dev/ttyS(n-1). A port exists
-// when its device does. Its status is read from the device's driver each
-// time and given in the layout of the BIOS services:
+// counts as unset), else it is the host's own:
+//   POSIX: the device /dev/lp(n-1) or /dev/ttyS(n-1); a port exists when
+//     its device does;
+//   Windows: MORVIK_LPTn names a printer, and LPT1 is the default printer
+//     (LPT2 and LPT3 have none of their own); a printer port exists when the
+//     printer can be opened. A serial port is \\.\COMn; it exists when it
+//     opens, or when it is there but in use or denied to this user.
+// Its status is read from the host each time and given in the layout of the
+// BIOS services:
 //   printer (INT 17h, get status), one byte: 7 not busy, 6 acknowledge,
 //     5 out of paper, 4 selected, 3 I/O error, 0 time-out;
 //   serial port (INT 14h, get status), one word: the line status in the high
-//     byte (8 data ready, 13 transmitter holding register empty, 14
-//     transmitter empty, 15 time-out), the modem lines in the low byte
-//     (4 CTS, 5 DSR, 6 RI, 7 DCD; the change bits 0 to 3 stay 0).
-// A device that exists but does not answer (it cannot be opened, or it is
-// no such port) reports a time-out: 1 for a printer, 32768 for a serial port.
+//     byte (8 data ready, 9 overrun, 10 parity error, 11 framing error, 12
+//     break, 13 transmitter holding register empty, 14 transmitter empty, 15
+//     time-out), the modem lines in the low byte (4 CTS, 5 DSR, 6 RI, 7 DCD;
+//     the change bits 0 to 3 stay 0).
+// A port that exists but does not answer (its device cannot be opened or
+// is no such port, a printer that does not answer, a serial port in use)
+// reports a time-out: 1 for a printer, 32768 for a serial port. What a host
+// does not report stays 0: POSIX gives no line errors, Windows no printer
+// acknowledge.
 #pragma once
 
 #include <cstdint>
@@ -25,18 +35,38 @@ bool dos_port_exists(dos_port kind, unsigned n);
 // The status of port n in the BIOS layout (see above).
 std::uint16_t dos_port_status(dos_port kind, unsigned n);
 
-// What a port's driver answers, before it is put into the BIOS layout.
+// What a host reads of a port, in the port's own terms, before it is put into
+// the BIOS layout: each line or condition that holds, active high.
+namespace port_line {
+// A printer.
+inline constexpr unsigned not_busy = 1u << 0;
+inline constexpr unsigned acknowledge = 1u << 1;
+inline constexpr unsigned paper_out = 1u << 2;
+inline constexpr unsigned selected = 1u << 3;
+inline constexpr unsigned io_error = 1u << 4;
+// A serial port's modem lines.
+inline constexpr unsigned clear_to_send = 1u << 5;
+inline constexpr unsigned data_set_ready = 1u << 6;
+inline constexpr unsigned ring = 1u << 7;
+inline constexpr unsigned carrier = 1u << 8;
+// A serial port's line status.
+inline constexpr unsigned data_ready = 1u << 9;
+inline constexpr unsigned overrun = 1u << 10;
+inline constexpr unsigned parity_error = 1u << 11;
+inline constexpr unsigned framing_error = 1u << 12;
+inline constexpr unsigned break_received = 1u << 13;
+inline constexpr unsigned tx_empty = 1u << 14;  // nothing is left to send
+}  // namespace port_line
+
 struct port_reading {
-  bool answered = false;    // the device could be opened and queried
-  unsigned lines = 0;       // printer: LPGETSTATUS; serial: TIOCMGET
-  bool data_ready = false;  // serial: bytes wait to be read
-  bool tx_empty = false;    // serial: nothing is left to send
+  bool answered = false;  // the port could be opened and queried
+  unsigned lines = 0;     // port_line flags
 };
 // The BIOS layout of a reading.
 std::uint16_t bios_port_status(dos_port kind, const port_reading& r);
 
-// Test seam: read the devices through `probe` (called with the device's host
-// name); nullptr goes back to the drivers.
+// Test seam: read the ports through `probe` (called with the device's host
+// name); nullptr goes back to the host's own reading.
 using port_probe = port_reading (*)(dos_port kind, const char* device);
 void dos_test_use_port_probe(port_probe probe);
 

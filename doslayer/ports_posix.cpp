@@ -1,3 +1,5 @@
+// The POSIX host's ports: devices by path, read through the lp driver's
+// status register and the serial driver's modem lines and queues.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -8,11 +10,10 @@
 #include <linux/lp.h>
 #endif
 
-#include "doslayer/host_path.h"
-#include "doslayer/ports.h"
-#include "doslayer/process.h"
+#include "doslayer/ports_host.h"
+#include "doslayer/ports_posix.h"
 
-namespace morvik {
+namespace morvik::host_ports {
 
 namespace {
 
@@ -23,39 +24,58 @@ constexpr unsigned LP_PBUSY = 0x80, LP_PACK = 0x40, LP_POUTPA = 0x20, LP_PSELECD
 #ifndef TIOCSER_TEMT
 constexpr unsigned TIOCSER_TEMT = 0x01;
 #endif
-
-// Where each BIOS bit comes from. The parallel port's status register gives
-// BUSY already inverted (set when not busy) and ACK and ERROR active low, as
-// the BIOS turns them round (it reports them active high). The serial word
-// takes the modem lines into its low byte and the line status into its high
-// byte; an empty transmitter sets both of the BIOS's transmitter bits.
-enum class source : std::uint8_t { printer_lines, modem_lines, data_ready, tx_empty };
-struct bit_rule {
-  dos_port kind;
-  source from;
-  unsigned device_bit;  // for the lines: the driver's bit
-  bool active_low;
-  std::uint16_t bios_bits;
-};
-constexpr bit_rule bit_rules[] = {
-    {dos_port::printer, source::printer_lines, LP_PBUSY, false, 0x80},    // not busy
-    {dos_port::printer, source::printer_lines, LP_PACK, true, 0x40},      // acknowledge
-    {dos_port::printer, source::printer_lines, LP_POUTPA, false, 0x20},   // out of paper
-    {dos_port::printer, source::printer_lines, LP_PSELECD, false, 0x10},  // selected
-    {dos_port::printer, source::printer_lines, LP_PERRORP, true, 0x08},   // I/O error
-    {dos_port::serial, source::modem_lines, TIOCM_CTS, false, 0x0010},    // clear to send
-    {dos_port::serial, source::modem_lines, TIOCM_DSR, false, 0x0020},    // data set ready
-    {dos_port::serial, source::modem_lines, TIOCM_RI, false, 0x0040},     // ring indicator
-    {dos_port::serial, source::modem_lines, TIOCM_CD, false, 0x0080},     // carrier detect
-    {dos_port::serial, source::data_ready, 0, false, 0x0100},             // data ready
-    {dos_port::serial, source::tx_empty, 0, false, 0x6000},               // transmitter empty
-};
-constexpr std::uint16_t printer_time_out = 0x01;
-constexpr std::uint16_t serial_time_out = 0x8000;
-
 #ifndef TIOCINQ
 #define TIOCINQ FIONREAD
 #endif
+
+// The driver's bits. The parallel port's status register gives BUSY already
+// inverted (set when not busy) and ACK and ERROR active low.
+struct line_rule {
+  unsigned driver_bit;
+  bool active_low;
+  unsigned line;
+};
+constexpr line_rule printer_rules[] = {
+    {LP_PBUSY, false, port_line::not_busy},   {LP_PACK, true, port_line::acknowledge}, {LP_POUTPA, false, port_line::paper_out},
+    {LP_PSELECD, false, port_line::selected}, {LP_PERRORP, true, port_line::io_error},
+};
+constexpr line_rule modem_rules[] = {
+    {TIOCM_CTS, false, port_line::clear_to_send},
+    {TIOCM_DSR, false, port_line::data_set_ready},
+    {TIOCM_RI, false, port_line::ring},
+    {TIOCM_CD, false, port_line::carrier},
+};
+
+template <std::size_t N>
+unsigned lines_of(const line_rule (&rules)[N], unsigned bits) {
+  unsigned lines = 0;
+  for (const line_rule& rule : rules) {
+    if (((bits & rule.driver_bit) != 0) != rule.active_low) lines |= rule.line;
+  }
+  return lines;
+}
+
+}  // namespace
+
+unsigned printer_lines(unsigned lp_status) { return lines_of(printer_rules, lp_status); }
+
+unsigned serial_lines(unsigned tiocm, bool data_waiting, bool sent_all) {
+  unsigned lines = lines_of(modem_rules, tiocm);
+  if (data_waiting) lines |= port_line::data_ready;
+  if (sent_all) lines |= port_line::tx_empty;
+  return lines;
+}
+
+bool default_device(dos_port kind, unsigned n, text_base& out) {
+  out.assign(kind == dos_port::printer ? "/dev/lp" : "/dev/ttyS");
+  append_unsigned(out, n - 1);
+  return true;
+}
+
+bool device_exists(dos_port, const char* device) {
+  struct stat st {};
+  return ::stat(device, &st) == 0;
+}
 
 port_reading read_device(dos_port kind, const char* device) {
   port_reading r;
@@ -67,84 +87,30 @@ port_reading read_device(dos_port kind, const char* device) {
 #ifdef __linux__
     if (::ioctl(fd, LPGETSTATUS, &v) == 0) {
       r.answered = true;
-      r.lines = static_cast<unsigned>(v);
+      r.lines = printer_lines(static_cast<unsigned>(v));
     }
 #endif
   } else if (::ioctl(fd, TIOCMGET, &v) == 0) {
     r.answered = true;
-    r.lines = static_cast<unsigned>(v);
     int waiting = 0;
-    r.data_ready = ::ioctl(fd, TIOCINQ, &waiting) == 0 && waiting > 0;
+    bool data_waiting = ::ioctl(fd, TIOCINQ, &waiting) == 0 && waiting > 0;
+    bool sent_all = false;
     int lsr = 0;
 #ifdef TIOCSERGETLSR
     if (::ioctl(fd, TIOCSERGETLSR, &lsr) == 0) {
-      r.tx_empty = (static_cast<unsigned>(lsr) & TIOCSER_TEMT) != 0;
+      sent_all = (static_cast<unsigned>(lsr) & TIOCSER_TEMT) != 0;
     } else
 #endif
     {
       // Drivers without the line status register: nothing queued to send.
       int queued = 0;
-      r.tx_empty = ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0;
+      sent_all = ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0;
     }
     (void)lsr;
+    r.lines = serial_lines(static_cast<unsigned>(v), data_waiting, sent_all);
   }
   ::close(fd);
   return r;
 }
 
-port_probe probe_in_use = read_device;
-
-constexpr unsigned port_limit(dos_port kind) { return kind == dos_port::printer ? 3 : 4; }
-
-// The host name of port n's device (made afresh at each call).
-const char* device_name(dos_port kind, unsigned n) {
-  static host_path_text out(uncleared);
-  char var[] = "MORVIK_LPTn";
-  if (kind == dos_port::serial) {
-    var[7] = 'C';
-    var[8] = 'O';
-    var[9] = 'M';
-  }
-  var[10] = static_cast<char>('0' + n);
-  const char* v = dos_getenv(var);
-  if (v != nullptr && *v != '\0') {
-    out.assign(v);
-  } else {
-    out.assign(kind == dos_port::printer ? "/dev/lp" : "/dev/ttyS");
-    append_unsigned(out, n - 1);
-  }
-  return out.c_str();
-}
-
-}  // namespace
-
-void dos_test_use_port_probe(port_probe probe) { probe_in_use = probe != nullptr ? probe : read_device; }
-
-std::uint16_t bios_port_status(dos_port kind, const port_reading& r) {
-  if (!r.answered) return kind == dos_port::printer ? printer_time_out : serial_time_out;
-  std::uint16_t status = 0;
-  for (const bit_rule& rule : bit_rules) {
-    if (rule.kind != kind) continue;
-    bool on = false;
-    switch (rule.from) {
-      case source::printer_lines:
-      case source::modem_lines: on = ((r.lines & rule.device_bit) != 0) != rule.active_low; break;
-      case source::data_ready: on = r.data_ready; break;
-      case source::tx_empty: on = r.tx_empty; break;
-    }
-    if (on) status = static_cast<std::uint16_t>(status | rule.bios_bits);
-  }
-  return status;
-}
-
-bool dos_port_exists(dos_port kind, unsigned n) {
-  if (n < 1 || n > port_limit(kind)) return false;
-  struct stat st {};
-  return ::stat(device_name(kind, n), &st) == 0;
-}
-
-std::uint16_t dos_port_status(dos_port kind, unsigned n) {
-  return bios_port_status(kind, probe_in_use(kind, device_name(kind, n)));
-}
-
-}  // namespace morvik
+}  // namespace morvik::host_ports

@@ -1,8 +1,6 @@
 #include "doslayer/ports.h"
 
 #include <gtest/gtest.h>
-#include <linux/lp.h>
-#include <sys/ioctl.h>
 
 #include <string>
 #include <vector>
@@ -13,51 +11,55 @@ namespace morvik {
 namespace {
 
 using testing::set_setting;
+namespace line = port_line;
 
-port_reading answer(unsigned lines, bool data_ready = false, bool tx_empty = false) {
-  return {true, lines, data_ready, tx_empty};
-}
+port_reading answer(unsigned lines) { return {true, lines}; }
 
-TEST(PortStatus, PrinterBitsTakeTheBiosLayout) {
-  // The driver gives the status register: BUSY inverted (set: not busy),
-  // ACK and ERROR active low. The BIOS reports all of them active high.
+TEST(PortStatus, PrinterLinesTakeTheBiosLayout) {
   struct row {
     unsigned lines;
     unsigned bios;
   };
   const row rows[] = {
-      {LP_PBUSY | LP_PACK | LP_PSELECD | LP_PERRORP, 0x90},  // ready: not busy, selected
-      {0, 0x48},                                             // busy, acknowledge, I/O error
-      {LP_PACK | LP_PERRORP, 0x00},
-      {LP_PBUSY | LP_PACK | LP_PERRORP, 0x80},
-      {LP_PACK | LP_PERRORP | LP_POUTPA, 0x20},
-      {LP_PACK | LP_PERRORP | LP_PSELECD, 0x10},
-      {LP_PERRORP, 0x40},
-      {LP_PACK, 0x08},
-      {0x07 | LP_PACK | LP_PERRORP, 0x00},  // the low bits of the register carry nothing
-      {0xFF, 0xB0},
+      {line::not_busy | line::selected, 0x90},  // ready
+      {0, 0x00},
+      {line::not_busy, 0x80},
+      {line::acknowledge, 0x40},
+      {line::paper_out, 0x20},
+      {line::selected, 0x10},
+      {line::io_error, 0x08},
+      {line::not_busy | line::acknowledge | line::paper_out | line::selected | line::io_error, 0xF8},
+      // A serial port's lines mean nothing to a printer.
+      {line::clear_to_send | line::carrier | line::data_ready | line::tx_empty | line::break_received, 0x00},
   };
   for (const row& r : rows) EXPECT_EQ(bios_port_status(dos_port::printer, answer(r.lines)), r.bios) << r.lines;
   EXPECT_EQ(bios_port_status(dos_port::printer, port_reading{}), 0x01);  // no answer: time-out
+  EXPECT_EQ(bios_port_status(dos_port::printer, port_reading{false, line::not_busy}), 0x01);
 }
 
 TEST(PortStatus, SerialWordHoldsLineStatusAndModemLines) {
   struct row {
-    port_reading reading;
+    unsigned lines;
     unsigned bios;
   };
   const row rows[] = {
-      {answer(TIOCM_CTS), 0x0010},
-      {answer(TIOCM_DSR), 0x0020},
-      {answer(TIOCM_RI), 0x0040},
-      {answer(TIOCM_CD), 0x0080},
-      {answer(TIOCM_DTR | TIOCM_RTS | TIOCM_LE | TIOCM_ST | TIOCM_SR), 0x0000},  // our own lines
-      {answer(0, true, false), 0x0100},
-      {answer(0, false, true), 0x6000},  // holding register and shift register empty
-      {answer(TIOCM_CTS | TIOCM_DSR | TIOCM_RI | TIOCM_CD, true, true), 0x61F0},
-      {answer(TIOCM_CTS | TIOCM_DSR | TIOCM_CD, false, true), 0x60B0},
+      {line::clear_to_send, 0x0010},
+      {line::data_set_ready, 0x0020},
+      {line::ring, 0x0040},
+      {line::carrier, 0x0080},
+      {line::data_ready, 0x0100},
+      {line::overrun, 0x0200},
+      {line::parity_error, 0x0400},
+      {line::framing_error, 0x0800},
+      {line::break_received, 0x1000},
+      {line::tx_empty, 0x6000},  // holding register and shift register empty
+      {0, 0x0000},
+      {line::clear_to_send | line::data_set_ready | line::ring | line::carrier | line::data_ready | line::tx_empty, 0x61F0},
+      {line::overrun | line::parity_error | line::framing_error | line::break_received, 0x1E00},
+      // A printer's lines mean nothing to a serial port.
+      {line::not_busy | line::acknowledge | line::paper_out | line::selected | line::io_error, 0x0000},
   };
-  for (const row& r : rows) EXPECT_EQ(bios_port_status(dos_port::serial, r.reading), r.bios) << r.bios;
+  for (const row& r : rows) EXPECT_EQ(bios_port_status(dos_port::serial, answer(r.lines)), r.bios) << r.bios;
   EXPECT_EQ(bios_port_status(dos_port::serial, port_reading{}), 0x8000);  // time-out
 }
 
@@ -81,49 +83,40 @@ class Ports : public ::testing::Test {
 };
 
 TEST_F(Ports, StatusComesFromTheNamedDevice) {
-  set_setting("MORVIK_LPT2", "/dev/null");
-  set_setting("MORVIK_COM3", "/dev/zero");
-  fake_reading = answer(LP_PBUSY | LP_PACK | LP_PSELECD | LP_PERRORP);
+  set_setting("MORVIK_LPT2", "Office laser");
+  set_setting("MORVIK_COM3", "COM7");
+  fake_reading = answer(line::not_busy | line::selected);
   EXPECT_EQ(dos_port_status(dos_port::printer, 2), 0x90);
-  fake_reading = answer(TIOCM_CTS | TIOCM_DSR, false, true);
+  fake_reading = answer(line::clear_to_send | line::data_set_ready | line::tx_empty);
   EXPECT_EQ(dos_port_status(dos_port::serial, 3), 0x6030);
-  // Unset ports are the usual devices.
-  dos_port_status(dos_port::printer, 1);
+  // Unset ports are the host's own devices.
   dos_port_status(dos_port::printer, 3);
   dos_port_status(dos_port::serial, 1);
   dos_port_status(dos_port::serial, 4);
   set_setting("MORVIK_COM2", "");  // empty counts as unset
   dos_port_status(dos_port::serial, 2);
-  EXPECT_EQ(probed, (std::vector<std::string>{"/dev/null", "/dev/zero", "/dev/lp0", "/dev/lp2", "/dev/ttyS0", "/dev/ttyS3",
-                                              "/dev/ttyS1"}));
+#ifdef _WIN32
+  // A printer port without a setting has no printer (but LPT1, the default
+  // printer): it is not asked, and does not answer.
+  const std::vector<std::string> want = {"Office laser", "COM7", "\\\\.\\COM1", "\\\\.\\COM4", "\\\\.\\COM2"};
+  fake_reading = answer(line::not_busy);
+  EXPECT_EQ(dos_port_status(dos_port::printer, 3), 0x01);
+#else
+  const std::vector<std::string> want = {"Office laser", "COM7", "/dev/lp2", "/dev/ttyS0", "/dev/ttyS3", "/dev/ttyS1"};
+#endif
+  EXPECT_EQ(probed, want);
 }
 
-TEST_F(Ports, APortExistsWhenItsDeviceDoes) {
-  set_setting("MORVIK_LPT1", "/nonexistent/lp");
-  set_setting("MORVIK_LPT2", "/dev/null");
-  set_setting("MORVIK_LPT3", "/dev/null");
-  set_setting("MORVIK_COM1", "/dev/null");
-  set_setting("MORVIK_COM4", "/dev/null");
-  set_setting("MORVIK_COM2", "/nonexistent/tty");
+TEST_F(Ports, NoPortBeyondTheBiosOnes) {
+  for (const char* v : {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3", "MORVIK_COM1", "MORVIK_COM4"}) set_setting(v, "x");
+  fake_reading = answer(line::not_busy);
   EXPECT_FALSE(dos_port_exists(dos_port::printer, 0));
-  EXPECT_FALSE(dos_port_exists(dos_port::printer, 1));
-  EXPECT_TRUE(dos_port_exists(dos_port::printer, 2));
-  EXPECT_TRUE(dos_port_exists(dos_port::printer, 3));
   EXPECT_FALSE(dos_port_exists(dos_port::printer, 4));  // three printer ports at most
   EXPECT_FALSE(dos_port_exists(dos_port::serial, 0));
-  EXPECT_TRUE(dos_port_exists(dos_port::serial, 1));
-  EXPECT_FALSE(dos_port_exists(dos_port::serial, 2));
-  EXPECT_TRUE(dos_port_exists(dos_port::serial, 4));
   EXPECT_FALSE(dos_port_exists(dos_port::serial, 5));  // four serial ports at most
-  EXPECT_TRUE(probed.empty());                         // existence asks no driver
-}
-
-TEST_F(Ports, ADeviceThatIsNoPortTimesOut) {
-  dos_test_use_port_probe(nullptr);  // the real drivers
-  set_setting("MORVIK_LPT1", "/dev/null");
-  set_setting("MORVIK_COM1", "/dev/null");
-  EXPECT_EQ(dos_port_status(dos_port::printer, 1), 0x01);
-  EXPECT_EQ(dos_port_status(dos_port::serial, 1), 0x8000);
+  EXPECT_EQ(dos_port_status(dos_port::printer, 4), 0x01);
+  EXPECT_EQ(dos_port_status(dos_port::serial, 5), 0x8000);
+  EXPECT_TRUE(probed.empty());
 }
 
 }  // namespace

@@ -1,24 +1,190 @@
-// The printer and serial ports are not driven on Windows yet: prn and comm
-// fail before they ask (dos_service_available). A port answers nothing.
-#include "doslayer/ports.h"
+// The Windows host's ports. A printer port is a printer of the spooler, by
+// name (LPT1: the default printer); a serial port is a communications device
+// (\\.\COMn). The spooler's DLL is loaded at the first printer query only,
+// so that a run that asks for no printer does not load it.
+#include "doslayer/ports_win32.h"
 
-namespace morvik {
+#include <winspool.h>
+
+#include "doslayer/codepage_win32.h"
+#include "doslayer/ports_host.h"
+
+namespace morvik::host_ports {
 
 namespace {
 
-constexpr std::uint16_t printer_time_out = 0x01;
-constexpr std::uint16_t serial_time_out = 0x8000;
+// What stops a printer from taking the next byte, what keeps it off line,
+// and what needs a person before it prints again.
+constexpr DWORD printer_busy = PRINTER_STATUS_BUSY | PRINTER_STATUS_PRINTING | PRINTER_STATUS_PROCESSING |
+                               PRINTER_STATUS_INITIALIZING | PRINTER_STATUS_WARMING_UP;
+constexpr DWORD printer_off_line = PRINTER_STATUS_OFFLINE | PRINTER_STATUS_PAUSED;
+constexpr DWORD printer_error = PRINTER_STATUS_ERROR | PRINTER_STATUS_PAPER_JAM | PRINTER_STATUS_PAPER_PROBLEM |
+                                PRINTER_STATUS_DOOR_OPEN | PRINTER_STATUS_NO_TONER | PRINTER_STATUS_USER_INTERVENTION;
+constexpr DWORD printer_silent = PRINTER_STATUS_NOT_AVAILABLE | PRINTER_STATUS_SERVER_UNKNOWN;
+
+// The spooler's calls, from winspool.drv on first use.
+struct spooler_calls {
+  bool tried = false;
+  decltype(&::OpenPrinterW) open = nullptr;
+  decltype(&::GetPrinterW) get = nullptr;
+  decltype(&::ClosePrinter) close = nullptr;
+  decltype(&::GetDefaultPrinterW) get_default = nullptr;
+};
+spooler_calls spooler_loaded;
+
+template <typename F>
+void take(HMODULE dll, const char* name, F& f) {
+  f = reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(dll, name)));
+}
+
+// Null when the system has no spooler.
+const spooler_calls* spooler() {
+  spooler_calls& s = spooler_loaded;
+  if (!s.tried) {
+    s.tried = true;
+    // From the system's directory only, never from beside the program.
+    HMODULE dll = ::LoadLibraryExW(L"winspool.drv", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (dll == nullptr) dll = ::LoadLibraryW(L"winspool.drv");  // systems without that search
+    if (dll != nullptr) {
+      take(dll, "OpenPrinterW", s.open);
+      take(dll, "GetPrinterW", s.get);
+      take(dll, "ClosePrinter", s.close);
+      take(dll, "GetDefaultPrinterW", s.get_default);
+    }
+  }
+  return s.open != nullptr && s.get != nullptr && s.close != nullptr ? &s : nullptr;
+}
+
+// A printer's or a device's name in UTF-16.
+wchar_t name_wide[win32::wide_max + 1];
+bool wide_name(const char* name) {
+  std::string_view s = name;
+  return win32::to_wide(s, name_wide, win32::wide_max) <= win32::wide_max;
+}
+
+// The printer by that name, opened; null when there is none.
+HANDLE open_printer(const spooler_calls& s, const char* name) {
+  HANDLE h = nullptr;
+  if (!wide_name(name) || !s.open(name_wide, &h, nullptr)) return nullptr;
+  return h;
+}
+
+HANDLE open_serial(const char* name) {
+  if (!wide_name(name)) return INVALID_HANDLE_VALUE;
+  return ::CreateFileW(name_wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+port_reading read_printer(const char* name) {
+  port_reading r;
+  const spooler_calls* s = spooler();
+  if (s == nullptr) return r;
+  HANDLE h = open_printer(*s, name);
+  if (h == nullptr) return r;
+  // Level 2 carries the printer's strings and its device mode behind the
+  // structure; this is room for any ordinary driver's.
+  alignas(8) static BYTE info[65536];
+  DWORD needed = 0;
+  if (s->get(h, 2, info, sizeof info, &needed)) {
+    const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info);
+    r = printer_reading(p2->Status, p2->Attributes);
+  }
+  s->close(h);
+  return r;
+}
+
+port_reading read_serial(const char* name) {
+  port_reading r;
+  HANDLE h = open_serial(name);
+  if (h == INVALID_HANDLE_VALUE) return r;  // in use, denied: no answer
+  DWORD modem = 0;
+  if (::GetCommModemStatus(h, &modem)) {
+    r.answered = true;
+    DWORD errors = 0;
+    COMSTAT queues{};
+    if (!::ClearCommError(h, &errors, &queues)) {
+      errors = 0;
+      queues = COMSTAT{};
+      queues.cbOutQue = 1;  // unknown: not reported as empty
+    }
+    r.lines = serial_lines(modem, errors, queues);
+  }
+  ::CloseHandle(h);
+  return r;
+}
 
 }  // namespace
 
-void dos_test_use_port_probe(port_probe) {}
-
-std::uint16_t bios_port_status(dos_port kind, const port_reading&) {
-  return kind == dos_port::printer ? printer_time_out : serial_time_out;
+port_reading printer_reading(DWORD status, DWORD attributes) {
+  port_reading r;
+  if ((status & printer_silent) != 0) return r;
+  r.answered = true;
+  if ((status & printer_busy) == 0) r.lines |= port_line::not_busy;
+  if ((status & PRINTER_STATUS_PAPER_OUT) != 0) r.lines |= port_line::paper_out;
+  if ((status & printer_off_line) == 0 && (attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) == 0) r.lines |= port_line::selected;
+  if ((status & printer_error) != 0) r.lines |= port_line::io_error;
+  return r;
 }
 
-bool dos_port_exists(dos_port, unsigned) { return false; }
+unsigned serial_lines(DWORD modem, DWORD errors, const COMSTAT& queues) {
+  struct rule {
+    DWORD bit;
+    unsigned line;
+  };
+  static constexpr rule modem_rules[] = {
+      {MS_CTS_ON, port_line::clear_to_send},
+      {MS_DSR_ON, port_line::data_set_ready},
+      {MS_RING_ON, port_line::ring},
+      {MS_RLSD_ON, port_line::carrier},
+  };
+  static constexpr rule error_rules[] = {
+      {CE_OVERRUN, port_line::overrun},
+      {CE_RXPARITY, port_line::parity_error},
+      {CE_FRAME, port_line::framing_error},
+      {CE_BREAK, port_line::break_received},
+  };
+  unsigned lines = 0;
+  for (const rule& m : modem_rules)
+    if ((modem & m.bit) != 0) lines |= m.line;
+  for (const rule& e : error_rules)
+    if ((errors & e.bit) != 0) lines |= e.line;
+  if (queues.cbInQue > 0) lines |= port_line::data_ready;
+  if (queues.cbOutQue == 0) lines |= port_line::tx_empty;
+  return lines;
+}
 
-std::uint16_t dos_port_status(dos_port kind, unsigned) { return bios_port_status(kind, port_reading{}); }
+bool default_device(dos_port kind, unsigned n, text_base& out) {
+  if (kind == dos_port::serial) {
+    out.assign("\\\\.\\COM");
+    append_unsigned(out, n);
+    return true;
+  }
+  if (n != 1) return false;
+  const spooler_calls* s = spooler();
+  if (s == nullptr || s->get_default == nullptr) return false;
+  DWORD size = win32::wide_max;
+  if (!s->get_default(name_wide, &size) || size == 0) return false;
+  return win32::append_bytes(name_wide, size - 1, out);
+}
 
-}  // namespace morvik
+bool device_exists(dos_port kind, const char* device) {
+  if (kind == dos_port::printer) {
+    const spooler_calls* s = spooler();
+    HANDLE h = s != nullptr ? open_printer(*s, device) : nullptr;
+    if (h == nullptr) return false;
+    s->close(h);
+    return true;
+  }
+  HANDLE h = open_serial(device);
+  if (h != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(h);
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+}
+
+port_reading read_device(dos_port kind, const char* device) {
+  return kind == dos_port::printer ? read_printer(device) : read_serial(device);
+}
+
+}  // namespace morvik::host_ports

@@ -110,7 +110,7 @@ TEST(DosBeep, AToneLastsItsTimeWhetherTheSpeakerBlocksOrNot) {
       {100, 110, 110},  // blocks for the whole tone: no second wait
       {100, 50, 110},   // returns part way: waited for to the end
       {100, 150, 150},  // late: no wait at all
-      {1, 55, 55},      {65535, 0, 65560}, {65535, 65560, 65560},
+      {1, 55, 55},     {65535, 0, 65560}, {65535, 65560, 65560},
   };
   dos_test_use_sound_sink(&beeper);
   fake_clock clock;

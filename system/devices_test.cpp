@@ -121,7 +121,10 @@ TEST(Sound, WalksTheTune) {
 }
 
 port_reading fake_probe(dos_port kind, const char*) {
-  return kind == dos_port::printer ? port_reading{true, 0xD8, false, false} : port_reading{true, 0x160, true, true};
+  namespace line = port_line;
+  return kind == dos_port::printer
+             ? port_reading{true, line::not_busy | line::selected}
+             : port_reading{true, line::clear_to_send | line::data_set_ready | line::carrier | line::data_ready | line::tx_empty};
 }
 
 TEST(Ports, StatusOrNoSuchPort) {
@@ -131,14 +134,14 @@ TEST(Ports, StatusOrNoSuchPort) {
   set_setting("MORVIK_COM1", "/dev/null");
   dos_test_use_port_probe(fake_probe);
   const testing::call_case rows[] = {
-      {"prn()", "144"},  // 0xD8 from the driver: not busy, selected
+      {"prn()", "144"},  // not busy, selected
       {"prn(1)", "144"},
       {"prn(65537)", "144"},  // 16 bits: port 1
       {"prn(x)", "144"},
       testing::fails("prn(0)", "prn(0): printer doesn't exist\n"),
       testing::fails("prn(2)", "prn(2): printer doesn't exist\n"),
       testing::fails("prn(4)", "prn(4): printer doesn't exist\n"),
-      {"comm()", "25008"},  // CTS, DSR, DCD (0x160), data ready, transmitter empty
+      {"comm()", "25008"},  // CTS, DSR, DCD, data ready, transmitter empty
       {"comm(1)", "25008"},
       testing::fails("comm(0)", "comm(0): port doesn't exist\n"),
       testing::fails("comm(2)", "comm(2): port doesn't exist\n"),

@@ -54,6 +54,8 @@ expect "wav header" "$(perl -e 'local $/; $_ = <>; my @h = unpack "A4 V A8 V v v
   "RIFF,WAVEfmt,1,1,44100,16,data sized $(( (440 * 44100 + 500) / 1000 ))"
 MORVIK_SOUND=wav:$TMP/tune.wav run 'sound(100,20)'
 expect "wav made afresh" "$(stat -c %s "$TMP/tune.wav")" 44
+MORVIK_SOUND=wav:$TMP/tune.wav run "$tune_call"
+expect "the recording every edition makes" "$(sha256sum <"$TMP/tune.wav")" "$tune_sha256  -"
 
 # A signal during a tone or a rest ends the program by that signal (job
 # control on, so that the background program does not ignore Ctrl-C).

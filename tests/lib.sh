@@ -110,6 +110,12 @@ expect_calls() {
   done
 }
 
+# A recording that every edition makes byte for byte with
+# MORVIK_SOUND=wav:FILE: two tunes of one run, with tones, rests and both
+# ends of the speaker's range.
+tune_call='T=sound(50,440,,0,1000)sound(1,32767,37)'
+tune_sha256=2e8a6dc41687bd2b5ed9aeec01f84a31be0f8f77badb79982973dab57baff3b9
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     printf '%d failure(s)\n' "$failures" >&2
