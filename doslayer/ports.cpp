@@ -18,13 +18,20 @@ struct bit_rule {
   std::uint16_t bios_bits;
 };
 constexpr bit_rule bit_rules[] = {
-    {dos_port::printer, port_line::not_busy, 0x80},        {dos_port::printer, port_line::acknowledge, 0x40},
-    {dos_port::printer, port_line::paper_out, 0x20},       {dos_port::printer, port_line::selected, 0x10},
-    {dos_port::printer, port_line::io_error, 0x08},        {dos_port::serial, port_line::clear_to_send, 0x0010},
-    {dos_port::serial, port_line::data_set_ready, 0x0020}, {dos_port::serial, port_line::ring, 0x0040},
-    {dos_port::serial, port_line::carrier, 0x0080},        {dos_port::serial, port_line::data_ready, 0x0100},
-    {dos_port::serial, port_line::overrun, 0x0200},        {dos_port::serial, port_line::parity_error, 0x0400},
-    {dos_port::serial, port_line::framing_error, 0x0800},  {dos_port::serial, port_line::break_received, 0x1000},
+    {dos_port::printer, port_line::not_busy, 0x80},
+    {dos_port::printer, port_line::acknowledge, 0x40},
+    {dos_port::printer, port_line::paper_out, 0x20},
+    {dos_port::printer, port_line::selected, 0x10},
+    {dos_port::printer, port_line::io_error, 0x08},
+    {dos_port::serial, port_line::clear_to_send, 0x0010},  // the modem lines
+    {dos_port::serial, port_line::data_set_ready, 0x0020},
+    {dos_port::serial, port_line::ring, 0x0040},
+    {dos_port::serial, port_line::carrier, 0x0080},
+    {dos_port::serial, port_line::data_ready, 0x0100},  // the line status
+    {dos_port::serial, port_line::overrun, 0x0200},
+    {dos_port::serial, port_line::parity_error, 0x0400},
+    {dos_port::serial, port_line::framing_error, 0x0800},
+    {dos_port::serial, port_line::break_received, 0x1000},
     {dos_port::serial, port_line::tx_empty, 0x6000},
 };
 constexpr std::uint16_t printer_time_out = 0x01;

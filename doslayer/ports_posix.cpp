@@ -36,8 +36,11 @@ struct line_rule {
   unsigned line;
 };
 constexpr line_rule printer_rules[] = {
-    {LP_PBUSY, false, port_line::not_busy},   {LP_PACK, true, port_line::acknowledge}, {LP_POUTPA, false, port_line::paper_out},
-    {LP_PSELECD, false, port_line::selected}, {LP_PERRORP, true, port_line::io_error},
+    {LP_PBUSY, false, port_line::not_busy},    // BUSY inverted by the register
+    {LP_PACK, true, port_line::acknowledge},   // ACK, active low
+    {LP_POUTPA, false, port_line::paper_out},  // PE
+    {LP_PSELECD, false, port_line::selected},  // SLCT
+    {LP_PERRORP, true, port_line::io_error},   // ERROR, active low
 };
 constexpr line_rule modem_rules[] = {
     {TIOCM_CTS, false, port_line::clear_to_send},

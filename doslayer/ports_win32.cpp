@@ -44,7 +44,9 @@ const spooler_calls* spooler() {
     s.tried = true;
     // From the system's directory only, never from beside the program.
     HMODULE dll = ::LoadLibraryExW(L"winspool.drv", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (dll == nullptr) dll = ::LoadLibraryW(L"winspool.drv");  // systems without that search
+    if (dll == nullptr && ::GetLastError() == ERROR_INVALID_PARAMETER) {
+      dll = ::LoadLibraryW(L"winspool.drv");  // a system without that search
+    }
     if (dll != nullptr) {
       take(dll, "OpenPrinterW", s.open);
       take(dll, "GetPrinterW", s.get);
