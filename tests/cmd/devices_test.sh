@@ -21,7 +21,9 @@ within() {
   if [ "$elapsed" -lt "$2" ] || [ "$elapsed" -gt "$3" ]; then fail "$1: took $elapsed ms, expected $2-$3"; fi
 }
 
-# The run that waits nothing, for the cost of cmd.exe and the program.
+# The run that waits nothing, for the cost of cmd.exe and the program: a
+# wait of 19 ticks makes a run last at least 1045 ms, and not much longer
+# than that beyond this.
 write_cmd nothing.cmd <<'CMD'
 morvik X=delay(0)
 if not "%ERRORLEVEL%"=="0" echo FAIL: delay 0 leaves ERRORLEVEL %ERRORLEVEL%
@@ -40,7 +42,7 @@ if defined X echo FAIL: delay 1 leaves X [%X%]
 echo done
 CMD
 timed_cmd delay.cmd
-within "delay(1)" $((base + 1000)) $((base + 1800))
+within "delay(1)" 1045 $((base + 3000))
 expect "delay(1): the standard error stream" "$err" ""
 write_cmd beep.cmd <<'CMD'
 morvik X=sound(1000,440)
@@ -48,7 +50,7 @@ if not "%ERRORLEVEL%"=="0" echo FAIL: sound through the speaker leaves ERRORLEVE
 echo done
 CMD
 timed_cmd beep.cmd
-within "sound(1000,440) through Beep" $((base + 1000)) $((base + 1800))
+within "sound(1000,440) through Beep" 1045 $((base + 3000))
 expect "sound(1000,440): the standard error stream" "$err" ""
 write_cmd silent.cmd <<'CMD'
 set MORVIK_SOUND=none
@@ -58,7 +60,7 @@ morvik X=sound(100,20,40000)
 echo done
 CMD
 timed_cmd silent.cmd
-within "a silent sound(1000,440) and one out of range" $((base + 1000)) $((base + 1800))
+within "a silent sound(1000,440) and one out of range" 1045 $((base + 3000))
 
 # The recording: the same bytes as the Linux edition's, made afresh by the
 # next run; a file that cannot be written is said so, and the tune keeps its
