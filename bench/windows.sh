@@ -78,6 +78,13 @@ set MORVIK_ROOM=$room
 set X=0
 morvik batch(script.txt)
 CMD
+for call in "delay(1)" "abc"; do
+  batch "once-${call%%(*}" <<CMD
+@echo off
+set MORVIK_ROOM=$room
+morvik X=$call
+CMD
+done
 
 cd "$tmp"
 hyperfine -N ${BENCH_SHOW:+--show-output} --warmup 1 --runs "$(pick 5 3)" --export-json "$tmp/win.json" \
@@ -85,9 +92,9 @@ hyperfine -N ${BENCH_SHOW:+--show-output} --warmup 1 --runs "$(pick 5 3)" --expo
   "$wine cmd /c loop-morvik.cmd" "$wine cmd /c loop-set.cmd" "$wine cmd /c loop-batch.cmd" \
   "$wine cmd /c key-morvik.cmd" "$wine cmd /c key-set.cmd" >"$tmp/hyperfine.log" 2>&1 || { cat "$tmp/hyperfine.log" >&2; exit 1; }
 hyperfine -N ${BENCH_SHOW:+--show-output} --warmup 1 --runs "$(pick 10 5)" --export-json "$tmp/delay.json" \
-  "$wine cmd /c morvik X=delay(1)" "$wine cmd /c morvik X=abc" >>"$tmp/hyperfine.log" 2>&1 || { cat "$tmp/hyperfine.log" >&2; exit 1; }
+  "$wine cmd /c once-delay.cmd" "$wine cmd /c once-abc.cmd" >>"$tmp/hyperfine.log" 2>&1 || { cat "$tmp/hyperfine.log" >&2; exit 1; }
 # The key reads did their work.
-printf 'morvik K=char() 2>nul\r\nset K\r\n' >key-check.cmd
+printf 'set MORVIK_ROOM=%s\r\nmorvik K=char() 2>nul\r\nset K\r\n' "$room" >key-check.cmd
 echo y | "$wine" cmd /c key-check.cmd | tr -d '\r' | grep -qx "K=y" || echo "note: char() did not read the key" >&2
 # The loops did their work.
 for l in morvik batch; do
