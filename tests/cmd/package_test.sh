@@ -108,9 +108,48 @@ if [ ! -f "$installer" ]; then
 fi
 environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\MORVIK'
-# system_path: the system PATH as the registry holds it; set_system_path VALUE.
+# system_path: the system PATH as the registry holds it.
 system_path() { "$WINE" reg query "$environment" /v PATH </dev/null | tr -d '\r' | sed -n 's/^ *PATH  *REG_[A-Z_]*    //p'; }
-set_system_path() { "$WINE" reg add "$environment" /v PATH /t REG_EXPAND_SZ /d "$1" /f </dev/null >/dev/null; }
+# reg_data TYPE VALUE: the registry's data of VALUE as a value of TYPE
+# (REG_SZ or REG_EXPAND_SZ), as reg export writes it: hex(N): and its
+# bytes, UTF-16LE with the closing NUL.
+reg_data() {
+  local n=2
+  [ "$1" = REG_SZ ] && n=1
+  perl -MEncode -e 'printf "hex(%d):%s", $ARGV[0], join ",", map { sprintf "%02x", $_ } unpack "C*", encode("UTF-16LE", $ARGV[1]) . "\0\0"' "$n" "$2"
+}
+# path_data: the system PATH's type and bytes in the same form (reg export
+# writes a REG_SZ as a quoted string: turned into hex(1): here).
+path_data() {
+  "$WINE" reg export "$environment" "$(win_path "$TMP")\\environment.reg" /y </dev/null >/dev/null 2>&1 || return
+  perl -MEncode -0777 -ne '
+    $_ = decode("UTF-16LE", $_);
+    s/\\\r?\n *//g;
+    if (/^"PATH"=(hex\(\d\):[0-9a-f,]*)\r?$/mi) { print $1 }
+    elsif (/^"PATH"="((?:[^"\\]|\\.)*)"\r?$/mi) {
+      (my $v = $1) =~ s/\\(.)/$1/g;
+      printf "hex(1):%s", join ",", map { sprintf "%02x", $_ } unpack "C*", encode("UTF-16LE", $v) . "\0\0";
+    }' "$TMP/environment.reg"
+}
+# set_system_path VALUE [TYPE]: through a .reg file (a command line cannot
+# hold the longest values); TYPE is REG_EXPAND_SZ unless given.
+set_system_path() {
+  { printf '\xff\xfe'
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[%s]\r\n"PATH"=%s\r\n' \
+      "${environment/#HKLM/HKEY_LOCAL_MACHINE}" "$(reg_data "${2:-REG_EXPAND_SZ}" "$1")" | iconv -f UTF-8 -t UTF-16LE
+  } >"$TMP/path.reg"
+  "$WINE" reg import "$(win_path "$TMP")\\path.reg" </dev/null >/dev/null 2>&1 || fail "PATH cannot be set to [$1]"
+}
+# shorten TEXT: TEXT, or its ends and length when it is long.
+shorten() { if [ ${#1} -le 300 ]; then printf '%s' "$1"; else printf '%s...%s (%d characters)' "${1:0:100}" "${1: -100}" ${#1}; fi; }
+# expect_path LABEL TYPE VALUE: the system PATH is VALUE of TYPE, byte for byte.
+expect_path() {
+  local got type
+  got=$(path_data)
+  [ "$got" = "$(reg_data "$2" "$3")" ] && return
+  case $got in hex\(1\):*) type=REG_SZ ;; hex\(2\):*) type=REG_EXPAND_SZ ;; *) type="data [${got:0:20}]" ;; esac
+  fail "$1: got $type [$(shorten "$(system_path)")], expected $2 [$(shorten "$3")]"
+}
 has_key() { "$WINE" reg query "$uninstall_key" </dev/null >/dev/null 2>&1; }
 base=$(system_path)
 [ -n "$base" ] || fail "the prefix's PATH cannot be read"
@@ -132,17 +171,25 @@ wait_gone() {
 mkdir "$TMP/work"
 # Each row installs, runs a batch file, makes a change of the user's own to
 # PATH (an entry at its end) and uninstalls: only the installer's own entry
-# goes, and only when it made one. PATH is changed only whole: $fits is as
-# long as a PATH can be for the installer to add its folder (1023
-# characters with it), $over one character longer. (Their entries are
-# short: Wine's cmd.exe gives up its search at an entry beyond 260. A new
-# process under Wine gets only about the first 1010 characters of the
-# registry's PATH, so whether $fits finds morvik is not asked: "-".)
-# Switches | PATH before | once installed | a batch file finds morvik | the user's entry | once uninstalled
+# goes, and only when it made one. PATH keeps its type and is compared byte
+# for byte after the install and after the uninstall; a value that ends in
+# ";" ends in one still, and gets back its bytes. The longest value Windows
+# allows a variable is 32,766 characters (its NUL aside): $fits is as long
+# as PATH can be for the installer to add its folder (32,766 with it), $over
+# one character longer. $long is longer than an NSIS string (1,023), $huge a
+# little shorter than $fits; $early names the folder among its first
+# entries, $late near its end (in other case, with a closing \). Their
+# entries are short: Wine's cmd.exe gives up its search at an entry beyond
+# 260, and at an empty one (so PATH=; is not asked). A new process under
+# Wine gets only about the first 1,010 characters of the registry's PATH,
+# so whether a batch file finds morvik through an entry further on is not
+# asked ("-"): the registry's value tells.
+# Switches | type | PATH before | once installed | a batch file finds morvik | the user's entry | once uninstalled
 pf='C:\Program Files\MORVIK'
-# padded_path LENGTH: $base and entries ;C:\fff... up to LENGTH characters.
+# padded_path LENGTH [START]: START ($base unless given) and entries
+# ;C:\fff... up to LENGTH characters.
 padded_path() {
-  local p=$base n
+  local p=${2:-$base} n
   while [ ${#p} -lt "$1" ]; do
     n=$(($1 - ${#p}))
     [ "$n" -le 100 ] || n=$((n > 105 ? 100 : n - 5))
@@ -150,18 +197,24 @@ padded_path() {
   done
   printf '%s' "$p"
 }
-fits=$(padded_path $((1023 - 1 - ${#pf})))
-over=$(padded_path $((1023 - ${#pf})))
-while IFS='|' read -r switches before installed found later uninstalled; do
-  label="install $switches over PATH=[${before/#"$base"/PATH}]"
-  set_system_path "$before"
+fits=$(padded_path $((32766 - 1 - ${#pf})))
+over=$(padded_path $((32766 - ${#pf})))
+long=$(padded_path 2000)
+huge=$(padded_path 32000)
+early=$(padded_path 2000 "$base;$pf")
+late="$(padded_path 31900);c:\\PROGRAM FILES\\morvik\\;C:\\Last"
+while IFS='|' read -r switches type before installed found later uninstalled; do
+  shown=${before/#"$base"/PATH}
+  [ ${#shown} -le 100 ] || shown="${shown:0:30}... of ${#before} characters"
+  label="install $switches over $type PATH=[$shown]"
+  set_system_path "$before" "$type"
   dir=$pf
   case $switches in *'/D='*) dir=${switches##*/D=} ;; esac
   # shellcheck disable=SC2086 # the switches are words
   "$WINE" "$installer" $switches </dev/null >/dev/null 2>&1 || fail "$label: status $?"
   unix=$(unix_dir "$dir")
   expect "$label: the folder" "$(ls "$unix" 2>&1)" "$(printf '%s\n' LICENSE.txt MORVIK.DOC README.txt Uninstall.exe morvik.exe)"
-  expect "$label: PATH" "$(system_path)" "$installed"
+  expect_path "$label: PATH" "$type" "$installed"
   key=$("$WINE" reg query "$uninstall_key" </dev/null 2>&1 | tr -d '\r')
   grep -qxF "    DisplayName    REG_SZ    MORVIK $version" <<<"$key" || fail "$label: the uninstall key: $key"
   grep -qxF "    UninstallString    REG_SZ    \"$dir\\Uninstall.exe\"" <<<"$key" || fail "$label: the uninstall string: $key"
@@ -177,20 +230,28 @@ EOF
     [ "$out" != "X=3" ] || fail "$label: morvik was found through PATH"
   fi
 
-  [ -z "$later" ] || set_system_path "$installed;$later"
+  [ -z "$later" ] || set_system_path "$installed;$later" "$type"
   "$WINE" "$unix/Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "$label: the uninstaller's status $?"
   wait_gone "$unix" || fail "$label: the folder is still there a minute after the uninstaller started"
   has_key && fail "$label: the uninstall key is left"
-  expect "$label: PATH once uninstalled" "$(system_path)" "$uninstalled"
+  expect_path "$label: PATH once uninstalled" "$type" "$uninstalled"
 done <<EOF
-/S /PATH=yes|$base|$base;$pf|yes|C:\\Later|$base;C:\\Later
-/S|$base|$base|no|C:\\Later|$base;C:\\Later
-/S /PATH=no|$base|$base|no|C:\\Later|$base;C:\\Later
-/S /PATH=YES|$base;|$base;$pf|yes|C:\\Later|$base;C:\\Later
-/S /PATH=yes|$base;c:\\program files\\morvik\\|$base;c:\\program files\\morvik\\|yes|C:\\Later|$base;c:\\program files\\morvik\\;C:\\Later
-/S /PATH=yes /D=C:\\Tools\\MORVIK|$base|$base;C:\\Tools\\MORVIK|yes|C:\\Later|$base;C:\\Later
-/S /PATH=yes|$fits|$fits;$pf|-||$fits
-/S /PATH=yes|$over|$over|no||$over
+/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|C:\\Later|$base;C:\\Later
+/S|REG_EXPAND_SZ|$base|$base|no|C:\\Later|$base;C:\\Later
+/S /PATH=no|REG_EXPAND_SZ|$base|$base|no|C:\\Later|$base;C:\\Later
+/S /PATH=YES|REG_EXPAND_SZ|$base;|$base;$pf;|yes||$base;
+/S /PATH=yes|REG_EXPAND_SZ|;|;$pf;|-||;
+/S /PATH=yes|REG_EXPAND_SZ||$pf|yes||
+/S /PATH=yes|REG_EXPAND_SZ|$base;c:\\program files\\morvik\\|$base;c:\\program files\\morvik\\|yes|C:\\Later|$base;c:\\program files\\morvik\\;C:\\Later
+/S /PATH=yes /D=C:\\Tools\\MORVIK|REG_EXPAND_SZ|$base|$base;C:\\Tools\\MORVIK|yes|C:\\Later|$base;C:\\Later
+/S /PATH=yes|REG_SZ|$base|$base;$pf|yes|C:\\Later|$base;C:\\Later
+/S /PATH=yes|REG_EXPAND_SZ|$long|$long;$pf|-|C:\\Later|$long;C:\\Later
+/S /PATH=yes|REG_SZ|$long;|$long;$pf;|-||$long;
+/S /PATH=yes|REG_EXPAND_SZ|$early|$early|yes||$early
+/S /PATH=yes|REG_EXPAND_SZ|$huge|$huge;$pf|-||$huge
+/S /PATH=yes|REG_EXPAND_SZ|$late|$late|-||$late
+/S /PATH=yes|REG_EXPAND_SZ|$fits|$fits;$pf|-||$fits
+/S /PATH=yes|REG_EXPAND_SZ|$over|$over|-||$over
 EOF
 set_system_path "$base"
 
