@@ -171,9 +171,10 @@ wait_gone() {
 mkdir "$TMP/work"
 # Each row installs, runs a batch file, makes a change of the user's own to
 # PATH (an entry at its end) and uninstalls: only the installer's own entry
-# goes, and only when it made one. PATH keeps its type and is compared byte
-# for byte after the install and after the uninstall; a value that ends in
-# ";" ends in one still, and gets back its bytes. The longest value Windows
+# goes, and only when it made one (an entry of the user's that names the
+# same folder stays). PATH keeps its type and is compared byte for byte
+# after the install and after the uninstall; a value that ends in ";" ends
+# in one still, and gets back its bytes. The longest value Windows
 # allows a variable is 32,766 characters (its NUL aside): $fits is as long
 # as PATH can be for the installer to add its folder (32,766 with it), $over
 # one character longer. $long is longer than an NSIS string (1,023), $huge a
@@ -242,6 +243,7 @@ done <<EOF
 /S /PATH=YES|REG_EXPAND_SZ|$base;|$base;$pf;|yes||$base;
 /S /PATH=yes|REG_EXPAND_SZ|;|;$pf;|-||;
 /S /PATH=yes|REG_EXPAND_SZ||$pf|yes||
+/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|c:\\program files\\morvik\\|$base;c:\\program files\\morvik\\
 /S /PATH=yes|REG_EXPAND_SZ|$base;c:\\program files\\morvik\\|$base;c:\\program files\\morvik\\|yes|C:\\Later|$base;c:\\program files\\morvik\\;C:\\Later
 /S /PATH=yes /D=C:\\Tools\\MORVIK|REG_EXPAND_SZ|$base|$base;C:\\Tools\\MORVIK|yes|C:\\Later|$base;C:\\Later
 /S /PATH=yes|REG_SZ|$base|$base;$pf|yes|C:\\Later|$base;C:\\Later
