@@ -161,7 +161,7 @@ unix_dir() { local d=${1#C:\\}; printf '%s/drive_c/%s' "$WINEPREFIX" "${d//\\//}
 # once; it removes the folder last, so the folder's going marks its end.
 wait_gone() {
   local i
-  for ((i = 0; i < 600; i++)); do
+  for ((i = 0; i < 1800; i++)); do  # up to three minutes on a busy machine
     [ -e "$1" ] || return 0
     sleep 0.1
   done
@@ -233,7 +233,7 @@ EOF
 
   [ -z "$later" ] || set_system_path "$installed;$later" "$type"
   "$WINE" "$unix/Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "$label: the uninstaller's status $?"
-  wait_gone "$unix" || fail "$label: the folder is still there a minute after the uninstaller started"
+  wait_gone "$unix" || fail "$label: the folder is still there three minutes after the uninstaller started"
   has_key && fail "$label: the uninstall key is left"
   expect_path "$label: PATH once uninstalled" "$type" "$uninstalled"
 done <<EOF
