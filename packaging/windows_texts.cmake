@@ -6,10 +6,11 @@
 # README.txt holds what of README.md a Windows user reads: the lead (the
 # text above the first code block, which is the shell's) and the sections
 # below, in this order. The others are the Linux edition's (building from a
-# clone, its install, the shell integration) or point to documents that do
-# not ship in the folder. A heading that is no longer in README.md stops the
+# clone, its install, its use from shells, its settings and messages) or
+# point to documents that do not ship in the folder; the Windows section
+# says what of them holds for cmd.exe. A heading that is no longer in README.md stops the
 # build, so a renamed section is never dropped without a word.
-set(windows_sections "Using it" "Settings" "Troubleshooting" "Windows" "Licence")
+set(windows_sections "Windows" "Licence")
 
 file(READ ${SOURCE_DIR}/README.md readme)
 string(REPLACE "\r" "" readme "${readme}")

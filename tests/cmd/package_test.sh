@@ -75,8 +75,8 @@ done
 expect "LICENSE.txt is LICENSE" "$(tr -d '\r' <"$folder/LICENSE.txt")" "$(cat "$source_dir/LICENSE")"
 # README.txt: the lead and the sections for users, each whole, and no other.
 expect "README.txt's headings" "$(grep '^## ' "$folder/README.txt" | tr -d '\r')" \
-  "$(printf '## %s\n' 'Using it' Settings Troubleshooting Windows Licence)"
-for heading in '' 'Using it' Settings Troubleshooting Windows Licence; do
+  "$(printf '## %s\n' Windows Licence)"
+for heading in '' Windows Licence; do
   [ "$(section "$heading" "$folder/README.txt")" = "$(section "$heading" "$source_dir/README.md")" ] ||
     fail "README.txt's section [$heading] is not README.md's"
 done
