@@ -1,3 +1,5 @@
+// Both hosts drive every device: the keyboard and colours on their consoles,
+// the timer, the speaker and the ports.
 #include "doslayer/services.h"
 
 namespace morvik {
