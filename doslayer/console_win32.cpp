@@ -4,7 +4,7 @@
 //
 // Escape sequences go to a console as they are where it interprets them. A
 // console that does not yet is told to for the write that holds them (its
-// mode is asked for only then) and restored afterwards; one that cannot
+// mode is changed only then) and restored afterwards; one that cannot
 // gets the text with the sequences taken out, their colours set as its text
 // attribute.
 #include "doslayer/console_win32.h"
