@@ -12,7 +12,6 @@ unsigned chosen = 0;
 
 constexpr std::size_t piece_units = 4096;
 
-bool is_surrogate(wchar_t c) { return c >= 0xD800 && c < 0xE000; }
 char scratch[4 * piece_units];
 
 // The bytes of the first piece of `w` (at most piece_units units, ending on
@@ -30,14 +29,14 @@ std::size_t piece_bytes(const wchar_t* w, std::size_t n, std::size_t& units) {
   if (!utf && is_surrogate(w[0])) {
     // No code page but UTF's has a character beyond U+FFFF: a pair is one
     // character, one '?' (the system would give one for each unit).
-    units = n >= 2 && w[0] < 0xDC00 && w[1] >= 0xDC00 && w[1] < 0xE000 ? 2 : 1;
+    units = n >= 2 && is_high_surrogate(w[0]) && is_low_surrogate(w[1]) ? 2 : 1;
     scratch[0] = '?';
     return 1;
   }
   // A unit gives at most three bytes, a pair four; in a code page but UTF's,
   // a piece ends before a surrogate.
   while (units < n && units < piece_units && (utf || !is_surrogate(w[units]))) ++units;
-  if (utf && units < n && w[units - 1] >= 0xD800 && w[units - 1] < 0xDC00) --units;
+  if (utf && units < n && is_high_surrogate(w[units - 1])) --units;
   if (units == 0) units = 1;
   int k =
       ::WideCharToMultiByte(cp, flags, w, static_cast<int>(units), scratch, sizeof scratch, utf ? nullptr : &question, nullptr);

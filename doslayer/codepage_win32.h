@@ -11,6 +11,12 @@
 
 namespace morvik::win32 {
 
+// The halves of a character beyond U+FFFF in UTF-16: a first (high) and a
+// second (low) surrogate.
+constexpr bool is_high_surrogate(wchar_t u) { return u >= 0xD800 && u < 0xDC00; }
+constexpr bool is_low_surrogate(wchar_t u) { return u >= 0xDC00 && u < 0xE000; }
+constexpr bool is_surrogate(wchar_t u) { return u >= 0xD800 && u < 0xE000; }
+
 // Room for the longest UTF-16 text Win32 hands over or takes (an environment
 // value, a command line, a \\?\ path), the NUL not counted.
 inline constexpr std::size_t wide_max = 32767;

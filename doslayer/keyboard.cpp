@@ -1,13 +1,30 @@
-// DOS buffered keyboard input (INT 21h, 0Ah): the line editing itself, the
-// same on every host, over the host's key reader.
+// What the keyboard does the same on every host: the keys of a stream of
+// bytes, the wait up to a calendar second, and DOS buffered keyboard input
+// (INT 21h, 0Ah), the line editing itself, over the host's key reader.
+#include <chrono>
+#include <cstdint>
 #include <string_view>
 
 #include "doslayer/console.h"
 #include "doslayer/keyboard.h"
+#include "doslayer/keyboard_host.h"
+#include "doslayer/process.h"
 
 namespace morvik {
 
 namespace {
+
+// A carriage return was the last byte taken, as Enter, and the byte after it
+// was not there yet: a line feed that comes next is the rest of that line end.
+bool after_cr = false;
+
+// A line feed that ends the line a CR just ended: taken now, when it is there.
+bool skip_rest_of_line_end() {
+  if (!after_cr || host_keyboard::peek_byte() != '\n') return false;
+  after_cr = false;
+  host_keyboard::read_byte();
+  return true;
+}
 
 void bell() { con_write(con_stream::err, "\a"); }
 
@@ -37,6 +54,39 @@ void echo_tab(std::size_t column) {
 }
 
 }  // namespace
+
+int kbd_read_stream_key() {
+  for (;;) {
+    const int c = host_keyboard::read_byte();
+    if (c < 0) return kbd_end_of_input;
+    const bool rest_of_line_end = c == '\n' && after_cr;
+    after_cr = false;
+    if (rest_of_line_end) continue;
+    if (c == '\r') {
+      after_cr = true;
+      skip_rest_of_line_end();
+      return key_enter;
+    }
+    return c == '\n' ? key_enter : c;
+  }
+}
+
+bool kbd_wait_stream_key(std::int64_t until_second) {
+  for (;;) {
+    if (dos_time() >= until_second) return false;
+    if (!host_keyboard::wait_input(kbd_ms_until(until_second, INT32_MAX))) continue;
+    if (!skip_rest_of_line_end()) return true;
+  }
+}
+
+void kbd_forget_stream() { after_cr = false; }
+
+std::int64_t kbd_ms_until(std::int64_t until_second, std::int64_t most) {
+  using namespace std::chrono;
+  const std::int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const std::int64_t ms = until_second * 1000 - now;
+  return ms < 1 ? 1 : ms > most ? most : ms;
+}
 
 std::size_t kbd_column_after(std::size_t column, std::string_view shown) {
   for (char c : shown) {

@@ -15,8 +15,9 @@
 //
 // When the standard input is not a terminal (a pipe, a file), its bytes are
 // the keys, read one at a time as they come, so that nothing after the last
-// key taken is consumed; a line feed there is the Enter key, and the end of
-// the input is reported as kbd_end_of_input.
+// key taken is consumed; a line feed, a carriage return and a CR LF pair
+// there are one Enter each, and the end of the input is reported as
+// kbd_end_of_input.
 #pragma once
 
 #include <cstddef>

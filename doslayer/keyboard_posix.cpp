@@ -1,16 +1,16 @@
 // The keyboard on a POSIX host: the standard input, in raw mode while a
 // keyboard session lasts when it is a terminal.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 
 #include "doslayer/keyboard.h"
-#include "doslayer/process.h"
+#include "doslayer/keyboard_host.h"
 
 namespace morvik {
 
@@ -196,13 +196,43 @@ int after_escape() {
   return key_extended;
 }
 
-// The calendar clock in milliseconds.
-std::int64_t clock_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+// The first byte in the pipe on the standard input, copied without taking
+// it off the pipe; -1 when there is none or the input is no pipe.
+int peek_pipe() {
+#ifdef __linux__
+  int copy[2];
+  if (pipe2(copy, O_CLOEXEC) != 0) return -1;
+  int c = -1;
+  if (tee(kbd_fd, copy[1], 1, SPLICE_F_NONBLOCK) == 1) {
+    unsigned char b = 0;
+    if (::read(copy[0], &b, 1) == 1) c = b;
+  }
+  close(copy[0]);
+  close(copy[1]);
+  return c;
+#else
+  return -1;  // the rest of a line end is passed over when it comes
+#endif
 }
 
 }  // namespace
+
+int host_keyboard::read_byte() { return morvik::read_byte(); }
+
+int host_keyboard::peek_byte() {
+  if (!byte_within(0)) return -1;
+  const off_t at = lseek(kbd_fd, 0, SEEK_CUR);
+  if (at < 0) return peek_pipe();
+  const int c = morvik::read_byte();
+  if (c >= 0) lseek(kbd_fd, at, SEEK_SET);
+  return c;
+}
+
+bool host_keyboard::wait_input(std::int64_t ms) {
+  pollfd p{kbd_fd, POLLIN, 0};
+  const int r = poll(&p, 1, ms > INT_MAX ? INT_MAX : static_cast<int>(ms));
+  return r > 0 || (r < 0 && errno != EINTR);  // an error: let the read report it
+}
 
 bool kbd_is_terminal() {
   if (terminal_known < 0) terminal_known = isatty(kbd_fd) ? 1 : 0;
@@ -229,25 +259,14 @@ void kbd_end() {
 }
 
 int kbd_read_key() {
+  if (!kbd_is_terminal()) return kbd_read_stream_key();
   const int c = read_byte();
   if (c < 0) return kbd_end_of_input;
-  if (kbd_is_terminal()) return c == key_escape ? after_escape() : c;
-  // A stream of bytes: its line feed is the Enter key.
-  return c == '\n' ? key_enter : c;
+  return c == key_escape ? after_escape() : c;
 }
 
-bool kbd_wait_key(std::int64_t until_second) {
-  pollfd p{kbd_fd, POLLIN, 0};
-  for (;;) {
-    if (dos_time() >= until_second) return false;
-    std::int64_t ms = until_second * 1000 - clock_ms();
-    // The calendar seconds may tick a moment after the fine clock: wait on.
-    if (ms < 1) ms = 1;
-    if (ms > INT_MAX) ms = INT_MAX;
-    int r = poll(&p, 1, static_cast<int>(ms));
-    if (r > 0) return true;  // a key, the end of the input or an error: a read will not block
-    if (r < 0 && errno != EINTR) return true;
-  }
-}
+// A terminal is waited on as a stream is: a key, the end of the input or an
+// error, and a read will not block.
+bool kbd_wait_key(std::int64_t until_second) { return kbd_wait_stream_key(until_second); }
 
 }  // namespace morvik

@@ -8,7 +8,11 @@
 // handler, installed only while the session lasts, when Ctrl-C, Ctrl-Break
 // or the closing of the console ends the program: the handler restores the
 // mode and passes the event on, so that the program ends as any console
-// program ended by Ctrl-C does.
+// program ended by Ctrl-C does. The handler runs on a thread of its own: one
+// lock orders it with the session's start and end, and once it has run the
+// session no longer sets its mode. A crash during the session puts the mode
+// back too: a filter of unhandled exceptions, installed for the session,
+// restores it and hands the exception on to the filter it replaced.
 #include "doslayer/keyboard_win32.h"
 
 #include <windows.h>
@@ -17,6 +21,7 @@
 
 #include "doslayer/codepage_win32.h"
 #include "doslayer/keyboard.h"
+#include "doslayer/keyboard_host.h"
 #include "doslayer/process.h"
 
 namespace morvik {
@@ -35,9 +40,12 @@ BOOL real_read(INPUT_RECORD* record) {
 BOOL real_peek(INPUT_RECORD* record, DWORD* count) { return ::PeekConsoleInputW(input(), record, 1, count); }
 DWORD real_wait(DWORD ms) { return ::WaitForSingleObject(input(), ms); }
 BOOL real_set_control_handler(PHANDLER_ROUTINE handler, BOOL add) { return ::SetConsoleCtrlHandler(handler, add); }
+LPTOP_LEVEL_EXCEPTION_FILTER real_set_exception_filter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
+  return ::SetUnhandledExceptionFilter(filter);
+}
 
-constexpr console_input_hooks real_console = {real_get_mode, real_set_mode, real_read,
-                                              real_peek,     real_wait,     real_set_control_handler};
+constexpr console_input_hooks real_console = {
+    real_get_mode, real_set_mode, real_read, real_peek, real_wait, real_set_control_handler, real_set_exception_filter};
 
 const console_input_hooks* console = &real_console;
 
@@ -54,10 +62,18 @@ constexpr DWORD pipe_poll_ms = 20;
 int console_known = -1;  // -1 not asked yet, else 0 or 1
 
 bool session_active = false;
-DWORD saved_mode = 0;
-// Set while the session's mode is on the console; read by the control
-// handler, which runs on a thread of its own.
+DWORD saved_mode = 0;  // written before the handler is installed
+// Taken by the session's start and end and by the control handler, which
+// runs on a thread of its own: it orders the changes of the mode and of the
+// two flags below.
+SRWLOCK mode_lock = SRWLOCK_INIT;
+// Set while the session's mode is on the console.
 volatile LONG mode_set = 0;
+// A control event is ending the program: the session's mode is not set again.
+bool ending = false;
+// The filter of unhandled exceptions that the session's own replaced.
+LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+bool filter_installed = false;
 
 // The bytes of the last key event not yet read: `once` bytes first (a half
 // of a character that never got its other half), then the key's own bytes,
@@ -71,10 +87,6 @@ struct pending_keys {
 };
 pending_keys pending{};
 wchar_t held_high = 0;  // the first half of a character beyond U+FFFF
-
-// A carriage return of a stream was the last byte taken as Enter: a line
-// feed that follows it is the rest of the same line end.
-bool after_cr = false;
 
 bool has_pending() { return pending.at < pending.length || pending.repeats_left > 0; }
 
@@ -170,9 +182,6 @@ key_meaning meaning_of(const KEY_EVENT_RECORD& k) {
   return {key_kind::character, 0, unit};
 }
 
-bool is_high_surrogate(wchar_t u) { return u >= 0xD800 && u < 0xDC00; }
-bool is_low_surrogate(wchar_t u) { return u >= 0xDC00 && u < 0xE000; }
-
 // Appends the bytes of `n` UTF-16 units in the code page of the texts.
 void append_units(const wchar_t* units, std::size_t n) {
   char out[8];
@@ -199,12 +208,12 @@ void take_key_event(const KEY_EVENT_RECORD& k) {
   const key_meaning m = meaning_of(k);
   if (m.kind == key_kind::none) return;
   pending = pending_keys{};
-  if (m.kind == key_kind::character && is_high_surrogate(m.unit)) {
+  if (m.kind == key_kind::character && win32::is_high_surrogate(m.unit)) {
     flush_held_high();
     held_high = m.unit;
     return;
   }
-  if (m.kind == key_kind::character && is_low_surrogate(m.unit) && held_high != 0) {
+  if (m.kind == key_kind::character && win32::is_low_surrogate(m.unit) && held_high != 0) {
     const wchar_t pair[2] = {held_high, m.unit};
     held_high = 0;
     pending.repeat_from = pending.length;
@@ -224,25 +233,29 @@ void take_key_event(const KEY_EVENT_RECORD& k) {
 // Whether a record would give a key: the wait leaves those in the queue.
 bool gives_key(const INPUT_RECORD& r) { return r.EventType == KEY_EVENT && meaning_of(r.Event.KeyEvent).kind != key_kind::none; }
 
-// The calendar clock in milliseconds (the clock of dos_time, finer).
-std::int64_t clock_ms() {
-  FILETIME ft;
-  ::GetSystemTimeAsFileTime(&ft);
-  const std::uint64_t t = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  return static_cast<std::int64_t>(t / 10000) - 11644473600000LL;  // 1601 to 1970
-}
-
-// The milliseconds left until `until_second`, at least 1 (the calendar
-// seconds may tick a moment after the fine clock).
-DWORD ms_until(std::int64_t until_second, DWORD most) {
-  std::int64_t ms = until_second * 1000 - clock_ms();
-  if (ms < 1) ms = 1;
-  return ms > most ? most : static_cast<DWORD>(ms);
-}
-
 BOOL WINAPI on_control(DWORD) {
-  if (mode_set) win32::console->set_mode(saved_mode);
+  ::AcquireSRWLockExclusive(&mode_lock);
+  ending = true;
+  if (::InterlockedExchange(&mode_set, 0)) win32::console->set_mode(saved_mode);
+  ::ReleaseSRWLockExclusive(&mode_lock);
   return FALSE;  // the next handler, finally the system's: the program ends
+}
+
+// A crash: the mode as it was, then what the filter replaced does (the
+// system's own when there was none). No lock: the crash may have come while
+// this thread held it.
+LONG WINAPI on_crash(EXCEPTION_POINTERS* info) {
+  if (::InterlockedExchange(&mode_set, 0)) win32::console->set_mode(saved_mode);
+  return previous_filter != nullptr ? previous_filter(info) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Takes the session's control handler and filter away again.
+void remove_handlers() {
+  if (!filter_installed) return;
+  console->set_exception_filter(previous_filter);
+  filter_installed = false;
+  previous_filter = nullptr;
+  console->set_control_handler(on_control, FALSE);
 }
 
 // --- the console ---
@@ -260,7 +273,7 @@ bool console_wait_key(std::int64_t until_second) {
   for (;;) {
     if (has_pending()) return true;
     if (dos_time() >= until_second) return false;
-    const DWORD w = console->wait(ms_until(until_second, 0x7FFFFFFF));
+    const DWORD w = console->wait(static_cast<DWORD>(kbd_ms_until(until_second, 0x7FFFFFFF)));
     if (w == WAIT_TIMEOUT) continue;
     if (w != WAIT_OBJECT_0) return true;  // let the read report it
     INPUT_RECORD r;
@@ -277,9 +290,20 @@ bool console_wait_key(std::int64_t until_second) {
 
 // --- a pipe or a file ---
 
+// The first byte in the pipe, left there: -1 when there is none.
+int peek_pipe(HANDLE h) {
+  char c = 0;
+  DWORD got = 0;
+  DWORD avail = 0;
+  if (!::PeekNamedPipe(h, &c, 1, &got, &avail, nullptr) || got != 1) return -1;
+  return static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
 // One byte, or -1 at the end (a broken pipe included) or on an error. A
 // pipe's writer may write nothing at all: that is no end.
-int read_stream_byte() {
+int host_keyboard::read_byte() {
   const HANDLE h = win32::input();
   for (;;) {
     unsigned char c = 0;
@@ -290,77 +314,39 @@ int read_stream_byte() {
   }
 }
 
-// After a carriage return: takes a line feed that is already waiting, so
-// that a CR LF line end is one Enter. Nothing else is consumed.
-bool take_waiting_line_feed() {
+int host_keyboard::peek_byte() {
   const HANDLE h = win32::input();
   const DWORD type = ::GetFileType(h);
-  if (type == FILE_TYPE_PIPE) {
-    char c = 0;
-    DWORD got = 0;
-    DWORD avail = 0;
-    if (!::PeekNamedPipe(h, &c, 1, &got, &avail, nullptr) || got != 1 || c != '\n') return false;
-    return read_stream_byte() == '\n';
-  }
-  if (type == FILE_TYPE_DISK) {
-    unsigned char c = 0;
-    DWORD n = 0;
-    if (!::ReadFile(h, &c, 1, &n, nullptr) || n != 1) return false;
-    if (c == '\n') return true;
-    LARGE_INTEGER back;
-    back.QuadPart = -1;
-    ::SetFilePointerEx(h, back, nullptr, FILE_CURRENT);
-  }
-  return false;
-}
-
-int stream_read_key() {
-  for (;;) {
-    const int c = read_stream_byte();
-    if (c < 0) return kbd_end_of_input;
-    if (c == '\n' && after_cr) {
-      after_cr = false;
-      continue;
-    }
-    after_cr = false;
-    if (c == '\r') {
-      after_cr = !take_waiting_line_feed();
-      return key_enter;
-    }
-    return c == '\n' ? key_enter : c;
-  }
+  if (type == FILE_TYPE_PIPE) return peek_pipe(h);
+  if (type != FILE_TYPE_DISK) return -1;
+  unsigned char c = 0;
+  DWORD n = 0;
+  if (!::ReadFile(h, &c, 1, &n, nullptr) || n != 1) return -1;
+  LARGE_INTEGER back;
+  back.QuadPart = -1;
+  ::SetFilePointerEx(h, back, nullptr, FILE_CURRENT);
+  return c;
 }
 
 // A pipe has nothing to wait on: it is looked into every pipe_poll_ms. A
 // file (or a device) never makes the reader wait.
-bool stream_wait_key(std::int64_t until_second) {
+bool host_keyboard::wait_input(std::int64_t ms) {
   const HANDLE h = win32::input();
   if (::GetFileType(h) != FILE_TYPE_PIPE) return true;
-  for (;;) {
-    if (dos_time() >= until_second) return false;
-    char c = 0;
-    DWORD got = 0;
-    DWORD avail = 0;
-    // A pipe that cannot be looked into (or is broken): the read decides.
-    if (!::PeekNamedPipe(h, &c, 1, &got, &avail, nullptr)) return true;
-    if (got == 1 && c == '\n' && after_cr) {
-      read_stream_byte();  // the rest of the line end already taken
-      after_cr = false;
-      continue;
-    }
-    if (avail > 0) return true;
-    ::Sleep(ms_until(until_second, pipe_poll_ms));
-  }
+  DWORD avail = 0;
+  // A pipe that cannot be looked into (or is broken): the read decides.
+  if (!::PeekNamedPipe(h, nullptr, 0, nullptr, &avail, nullptr) || avail > 0) return true;
+  ::Sleep(ms < pipe_poll_ms ? static_cast<DWORD>(ms) : pipe_poll_ms);
+  return false;
 }
-
-}  // namespace
 
 void win32::kbd_test_use_console(const console_input_hooks* hooks) {
   console = hooks != nullptr ? hooks : &real_console;
   console_known = -1;
   pending = pending_keys{};
   held_high = 0;
-  after_cr = false;
+  ending = false;
+  kbd_forget_stream();
 }
 
 bool kbd_is_terminal() {
@@ -378,27 +364,30 @@ void kbd_begin(kbd_mode mode) {
   DWORD raw = saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
   if (mode == kbd_mode::keys) raw &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT);
   else raw |= ENABLE_PROCESSED_INPUT;
-  ::InterlockedExchange(&mode_set, 1);
+  // The handler first, outside the lock: it may run at once.
   console->set_control_handler(on_control, TRUE);
-  if (!console->set_mode(raw)) {
-    ::InterlockedExchange(&mode_set, 0);
-    console->set_control_handler(on_control, FALSE);
-  }
+  previous_filter = console->set_exception_filter(on_crash);
+  filter_installed = true;
+  ::AcquireSRWLockExclusive(&mode_lock);
+  if (!ending && console->set_mode(raw)) ::InterlockedExchange(&mode_set, 1);
+  const bool set = mode_set != 0;
+  ::ReleaseSRWLockExclusive(&mode_lock);
+  if (!set) remove_handlers();
 }
 
 void kbd_end() {
   if (!session_active) return;
   session_active = false;
-  if (!mode_set) return;
-  console->set_mode(saved_mode);
-  ::InterlockedExchange(&mode_set, 0);
-  console->set_control_handler(on_control, FALSE);
+  ::AcquireSRWLockExclusive(&mode_lock);
+  if (::InterlockedExchange(&mode_set, 0)) console->set_mode(saved_mode);
+  ::ReleaseSRWLockExclusive(&mode_lock);
+  remove_handlers();
 }
 
-int kbd_read_key() { return kbd_is_terminal() ? console_read_key() : stream_read_key(); }
+int kbd_read_key() { return kbd_is_terminal() ? console_read_key() : kbd_read_stream_key(); }
 
 bool kbd_wait_key(std::int64_t until_second) {
-  return kbd_is_terminal() ? console_wait_key(until_second) : stream_wait_key(until_second);
+  return kbd_is_terminal() ? console_wait_key(until_second) : kbd_wait_stream_key(until_second);
 }
 
 }  // namespace morvik

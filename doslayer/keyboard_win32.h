@@ -1,6 +1,7 @@
 // The console under the Windows keyboard, as calls that the unit tests can
 // replace with a console of their own: its input mode, its queue of input
-// records, the wait on it and the control handler's installation.
+// records, the wait on it, and the installation of the control handler and
+// of the filter of unhandled exceptions.
 #pragma once
 
 #include <windows.h>
@@ -18,11 +19,14 @@ struct console_input_hooks {
   // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
   DWORD (*wait)(DWORD ms);
   BOOL (*set_control_handler)(PHANDLER_ROUTINE handler, BOOL add);
+  // Puts `filter` in place of the process's filter of unhandled exceptions;
+  // returns the one it replaces.
+  LPTOP_LEVEL_EXCEPTION_FILTER (*set_exception_filter)(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 };
 
 // Puts `hooks` in place of the console (nullptr: the real one again) and
 // forgets what the keyboard knew of its standard input: whether it is a
-// console, a key half taken, a carriage return just read.
+// console, a key half taken, a carriage return just read, a program ending.
 void kbd_test_use_console(const console_input_hooks* hooks);
 
 }  // namespace morvik::win32

@@ -27,8 +27,19 @@ struct fake_console {
   std::deque<INPUT_RECORD> queue;
   PHANDLER_ROUTINE handler = nullptr;
   std::vector<DWORD> waits;  // the time-out of each wait, in milliseconds
+  // When Ctrl-Break comes during the start of a session: never, as soon as
+  // the handler is in place (on the thread installing it), or on a thread of
+  // its own while the session's mode is being set.
+  enum class break_at { never, handler_added, mode_being_set } ctrl_break = break_at::never;
+  HANDLE break_thread = nullptr;
+  LPTOP_LEVEL_EXCEPTION_FILTER filter = nullptr;  // the process's, as the fake has it
 };
 fake_console* fake = nullptr;
+
+DWORD WINAPI press_ctrl_break(void*) {
+  fake->handler(CTRL_BREAK_EVENT);
+  return 0;
+}
 
 BOOL fake_get_mode(DWORD* mode) {
   if (!fake->is_console) return FALSE;
@@ -36,6 +47,11 @@ BOOL fake_get_mode(DWORD* mode) {
   return TRUE;
 }
 BOOL fake_set_mode(DWORD mode) {
+  if (fake->ctrl_break == fake_console::break_at::mode_being_set && fake->break_thread == nullptr) {
+    // The handler's thread gets a moment to run before the mode is set.
+    fake->break_thread = ::CreateThread(nullptr, 0, press_ctrl_break, nullptr, 0, nullptr);
+    ::WaitForSingleObject(fake->break_thread, 200);
+  }
   fake->mode = mode;
   fake->modes_set.push_back(mode);
   return TRUE;
@@ -62,14 +78,20 @@ BOOL fake_set_control_handler(PHANDLER_ROUTINE handler, BOOL add) {
   if (add) {
     EXPECT_EQ(fake->handler, nullptr) << "a second handler";
     fake->handler = handler;
+    if (fake->ctrl_break == fake_console::break_at::handler_added) handler(CTRL_BREAK_EVENT);
   } else {
     EXPECT_EQ(fake->handler, handler);
     fake->handler = nullptr;
   }
   return TRUE;
 }
-const win32::console_input_hooks fake_hooks = {fake_get_mode, fake_set_mode, fake_read,
-                                               fake_peek,     fake_wait,     fake_set_control_handler};
+LPTOP_LEVEL_EXCEPTION_FILTER fake_set_exception_filter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
+  const LPTOP_LEVEL_EXCEPTION_FILTER previous = fake->filter;
+  fake->filter = filter;
+  return previous;
+}
+const win32::console_input_hooks fake_hooks = {
+    fake_get_mode, fake_set_mode, fake_read, fake_peek, fake_wait, fake_set_control_handler, fake_set_exception_filter};
 
 // A mode as a console starts with: processed, line and echo input, and
 // more flags that a session must leave as they are.
@@ -241,6 +263,7 @@ TEST_F(FakeConsole, SessionSetsTheModeAndRestoresIt) {
 TEST_F(FakeConsole, ControlHandlerRestoresTheModeAndPassesTheEventOn) {
   for (DWORD ev : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT}) {
     for (kbd_mode mode : {kbd_mode::keys, kbd_mode::line}) {
+      win32::kbd_test_use_console(&fake_hooks);  // a program of its own: the last one ended
       console_.mode = usual_mode;
       kbd_session session(mode);
       ASSERT_NE(console_.handler, nullptr);
@@ -248,6 +271,71 @@ TEST_F(FakeConsole, ControlHandlerRestoresTheModeAndPassesTheEventOn) {
       EXPECT_FALSE(console_.handler(ev)) << ev;  // the next handler ends the program
       EXPECT_EQ(console_.mode, usual_mode) << ev;
     }
+  }
+}
+
+// Ctrl-Break while the session starts: the handler, on a thread of its own,
+// puts the mode back and the program ends; the session must not set its
+// mode after that.
+TEST_F(FakeConsole, ControlEventDuringTheStartLeavesTheModeAsItWas) {
+  for (auto when : {fake_console::break_at::handler_added, fake_console::break_at::mode_being_set}) {
+    win32::kbd_test_use_console(&fake_hooks);
+    console_.mode = usual_mode;
+    console_.ctrl_break = when;
+    console_.break_thread = nullptr;
+    kbd_begin(kbd_mode::keys);
+    if (console_.break_thread != nullptr) {
+      ASSERT_EQ(::WaitForSingleObject(console_.break_thread, 5000), WAIT_OBJECT_0);
+      ::CloseHandle(console_.break_thread);
+    }
+    EXPECT_EQ(console_.mode, usual_mode) << static_cast<int>(when);
+    kbd_end();
+    EXPECT_EQ(console_.mode, usual_mode) << static_cast<int>(when);
+  }
+}
+
+// The filter that was there before the session: it sees the mode already
+// put back, and its answer is the session filter's answer.
+EXCEPTION_POINTERS* crash_seen = nullptr;
+DWORD mode_at_crash = 0;
+LONG WINAPI earlier_filter(EXCEPTION_POINTERS* info) {
+  crash_seen = info;
+  mode_at_crash = fake->mode;
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+TEST_F(FakeConsole, CrashDuringTheSessionRestoresTheModeAndGoesOn) {
+  struct row {
+    LPTOP_LEVEL_EXCEPTION_FILTER before;
+    LONG answer;
+  };
+  for (const row& r : {row{earlier_filter, EXCEPTION_EXECUTE_HANDLER}, row{nullptr, EXCEPTION_CONTINUE_SEARCH}}) {
+    console_.mode = usual_mode;
+    console_.filter = r.before;
+    crash_seen = nullptr;
+    EXCEPTION_POINTERS info{};
+    {
+      kbd_session session(kbd_mode::keys);
+      ASSERT_NE(console_.filter, r.before);
+      ASSERT_NE(console_.mode, usual_mode);
+      EXPECT_EQ(console_.filter(&info), r.answer);
+      EXPECT_EQ(console_.mode, usual_mode);
+      if (r.before != nullptr) {
+        EXPECT_EQ(crash_seen, &info);
+        EXPECT_EQ(mode_at_crash, usual_mode);
+      }
+      console_.modes_set.clear();
+    }
+    EXPECT_EQ(console_.filter, r.before);  // only while the session lasts
+    EXPECT_TRUE(console_.modes_set.empty()) << "the mode set again after the crash";
+  }
+  // No console, no session mode: the filter stays as it was.
+  console_.is_console = false;
+  win32::kbd_test_use_console(&fake_hooks);
+  console_.filter = earlier_filter;
+  {
+    kbd_session session(kbd_mode::keys);
+    EXPECT_EQ(console_.filter, earlier_filter);
   }
 }
 

@@ -156,6 +156,34 @@ expect 'shared input: char' "$(stored A)" Y
 expect 'shared input: string' "$(stored B)" 'hello there'
 expect 'shared input: char with a set' "$(stored C)" z
 
+# Programs that read one input in turn get its successive lines, whatever
+# ends them: CR LF is one Enter, as a LF or a CR alone is, from a file (the
+# byte after a CR looked at and left) and from a pipe alike.
+while IFS='|' read -r input first second third; do
+  printf "$input" > "$TMP/answers"
+  for from in file pipe; do
+    new_block 4096
+    if [ "$from" = file ]; then exec 4< "$TMP/answers"; else exec 4< <(cat "$TMP/answers"); fi
+    {
+      run 'L1=string()'
+      run 'L2=string()'
+      run 'L3=char()'
+    } <&4
+    exec 4<&-
+    expect "$from [$input]: first line" "$(stored L1)" "$first"
+    expect "$from [$input]: second line" "$(stored L2)" "$second"
+    expect "$from [$input]: the key after them" "$(stored L3)" "$third"
+  done
+done <<'TABLE'
+one\r\ntwo\r\nz|one|two|z
+one\ntwo\nz|one|two|z
+one\rtwo\rz|one|two|z
+one\r\n\r\nz|one|<unset>|z
+one\r\r\nz|one|<unset>|z
+one\r\ntwo\r\n|one|two|<unset>
+\r\ntwo\r\n\nz|<unset>|two|<unset>
+TABLE
+
 # A file works as well as a pipe.
 printf 'N' > "$TMP/answer"
 run 'A=char(Again?,YN)' < "$TMP/answer"
