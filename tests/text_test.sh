@@ -184,6 +184,14 @@ one\r\ntwo\r\n|one|two|<unset>
 \r\ntwo\r\n\nz|<unset>|two|<unset>
 TABLE
 
+# The LF of a CR LF that comes a moment after its CR ends the same line,
+# for a read and for a wait alike.
+for call in 'char()' 'char(,,3)'; do
+  new_block 4096
+  run "X=concat(string(),$call)" < <(printf 'ab\r'; sleep 0.3; printf '\nq')
+  expect "a late line feed before $call" "$(stored X)" abq
+done
+
 # A file works as well as a pipe.
 printf 'N' > "$TMP/answer"
 run 'A=char(Again?,YN)' < "$TMP/answer"
