@@ -37,13 +37,14 @@ constexpr bit_rule bit_rules[] = {
 constexpr std::uint16_t printer_time_out = 0x01;
 constexpr std::uint16_t serial_time_out = 0x8000;
 
-port_probe probe_in_use = host_ports::read_device;
+port_probe probe_in_use = nullptr;  // nullptr: the host's own reading
 
 constexpr unsigned port_limit(dos_port kind) { return kind == dos_port::printer ? 3 : 4; }
 
 // The host name of port n's device (made afresh at each call), or nullptr
-// when the port has none.
-const char* device_name(dos_port kind, unsigned n) {
+// when the port has none; `own` tells whether it is the host's own device
+// (no setting names one).
+const char* device_name(dos_port kind, unsigned n, bool& own) {
   static host_path_text out(uncleared);
   char var[] = "MORVIK_LPTn";
   if (kind == dos_port::serial) {
@@ -53,7 +54,8 @@ const char* device_name(dos_port kind, unsigned n) {
   }
   var[10] = static_cast<char>('0' + n);
   const char* v = dos_getenv(var);
-  if (v != nullptr && *v != '\0') {
+  own = v == nullptr || *v == '\0';
+  if (!own) {
     out.assign(v);
   } else {
     out.clear();
@@ -64,7 +66,7 @@ const char* device_name(dos_port kind, unsigned n) {
 
 }  // namespace
 
-void dos_test_use_port_probe(port_probe probe) { probe_in_use = probe != nullptr ? probe : host_ports::read_device; }
+void dos_test_use_port_probe(port_probe probe) { probe_in_use = probe; }
 
 std::uint16_t bios_port_status(dos_port kind, const port_reading& r) {
   if (!r.answered) return kind == dos_port::printer ? printer_time_out : serial_time_out;
@@ -77,13 +79,17 @@ std::uint16_t bios_port_status(dos_port kind, const port_reading& r) {
 
 bool dos_port_exists(dos_port kind, unsigned n) {
   if (n < 1 || n > port_limit(kind)) return false;
-  const char* device = device_name(kind, n);
-  return device != nullptr && host_ports::device_exists(kind, device);
+  bool own = false;
+  const char* device = device_name(kind, n, own);
+  return device != nullptr && host_ports::device_exists(kind, device, own);
 }
 
 std::uint16_t dos_port_status(dos_port kind, unsigned n) {
-  const char* device = n >= 1 && n <= port_limit(kind) ? device_name(kind, n) : nullptr;
-  return bios_port_status(kind, device != nullptr ? probe_in_use(kind, device) : port_reading{});
+  bool own = false;
+  const char* device = n >= 1 && n <= port_limit(kind) ? device_name(kind, n, own) : nullptr;
+  port_reading r;
+  if (device != nullptr) r = probe_in_use != nullptr ? probe_in_use(kind, device) : host_ports::read_device(kind, device, own);
+  return bios_port_status(kind, r);
 }
 
 }  // namespace morvik

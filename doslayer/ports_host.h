@@ -7,12 +7,14 @@
 
 namespace morvik::host_ports {
 
-// Port n's device when no setting names one, into `out`: false when the
-// host has none for it.
+// Port n's device when no setting names one (the host's own), into `out`:
+// false when the host has none for it.
 bool default_device(dos_port kind, unsigned n, text_base& out);
-// True when the device is there.
-bool device_exists(dos_port kind, const char* device);
-// The device's state.
-port_reading read_device(dos_port kind, const char* device);
+// True when the device is there. `own`: the device is the one that
+// default_device has just given, whose host name may hold more than its
+// bytes do (a Windows printer's name has characters beyond the code page).
+bool device_exists(dos_port kind, const char* device, bool own);
+// The device's state (`own` as above).
+port_reading read_device(dos_port kind, const char* device, bool own);
 
 }  // namespace morvik::host_ports

@@ -75,12 +75,12 @@ bool default_device(dos_port kind, unsigned n, text_base& out) {
   return true;
 }
 
-bool device_exists(dos_port, const char* device) {
+bool device_exists(dos_port, const char* device, bool) {
   struct stat st {};
   return ::stat(device, &st) == 0;
 }
 
-port_reading read_device(dos_port kind, const char* device) {
+port_reading read_device(dos_port kind, const char* device, bool) {
   port_reading r;
   // No blocking on a printer that is off line, no controlling terminal.
   int fd = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

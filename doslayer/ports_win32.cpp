@@ -22,15 +22,13 @@ constexpr DWORD printer_error = PRINTER_STATUS_ERROR | PRINTER_STATUS_PAPER_JAM 
                                 PRINTER_STATUS_DOOR_OPEN | PRINTER_STATUS_NO_TONER | PRINTER_STATUS_USER_INTERVENTION;
 constexpr DWORD printer_silent = PRINTER_STATUS_NOT_AVAILABLE | PRINTER_STATUS_SERVER_UNKNOWN;
 
-// The spooler's calls, from winspool.drv on first use.
-struct spooler_calls {
+// The spooler's calls, from winspool.drv on first use; a test's own instead.
+struct loaded_spooler {
   bool tried = false;
-  decltype(&::OpenPrinterW) open = nullptr;
-  decltype(&::GetPrinterW) get = nullptr;
-  decltype(&::ClosePrinter) close = nullptr;
-  decltype(&::GetDefaultPrinterW) get_default = nullptr;
+  spooler_calls calls;
 };
-spooler_calls spooler_loaded;
+loaded_spooler system_spooler;
+const spooler_calls* test_spooler = nullptr;
 
 template <typename F>
 void take(HMODULE dll, const char* name, F& f) {
@@ -39,9 +37,11 @@ void take(HMODULE dll, const char* name, F& f) {
 
 // Null when the system has no spooler.
 const spooler_calls* spooler() {
-  spooler_calls& s = spooler_loaded;
-  if (!s.tried) {
-    s.tried = true;
+  if (test_spooler != nullptr) return test_spooler;
+  loaded_spooler& l = system_spooler;
+  spooler_calls& s = l.calls;
+  if (!l.tried) {
+    l.tried = true;
     // From the system's directory only, never from beside the program.
     HMODULE dll = ::LoadLibraryExW(L"winspool.drv", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (dll == nullptr && ::GetLastError() == ERROR_INVALID_PARAMETER) {
@@ -64,10 +64,20 @@ bool wide_name(const char* name) {
   return win32::to_wide(s, name_wide, win32::wide_max) <= win32::wide_max;
 }
 
-// The printer by that name, opened; null when there is none.
-HANDLE open_printer(const spooler_calls& s, const char* name) {
+// The default printer's name as the spooler gave it (default_device): its
+// bytes in the code page may have lost characters, so it is opened by this.
+wchar_t default_printer[win32::wide_max + 1];
+
+// The printer by that name (the default printer when `own`), opened; null
+// when there is none.
+HANDLE open_printer(const spooler_calls& s, const char* name, bool own) {
+  wchar_t* w = default_printer;
+  if (!own) {
+    if (!wide_name(name)) return nullptr;
+    w = name_wide;
+  }
   HANDLE h = nullptr;
-  if (!wide_name(name) || !s.open(name_wide, &h, nullptr)) return nullptr;
+  if (!s.open(w, &h, nullptr)) return nullptr;
   return h;
 }
 
@@ -76,20 +86,55 @@ HANDLE open_serial(const char* name) {
   return ::CreateFileW(name_wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-port_reading read_printer(const char* name) {
+// The spooler, or the printer's provider, has no such level.
+bool level_refused() {
+  const DWORD error = ::GetLastError();
+  return error == ERROR_INVALID_LEVEL || error == ERROR_NOT_SUPPORTED;
+}
+
+// The printer's status and attributes; false when it does not tell them.
+// The status is level 6, which holds it alone; the attributes are level 4
+// (level 5 where a provider refuses that), which hold them beside two of the
+// printer's names. Attributes it does not tell count as none: off line is
+// then the status's alone. Level 2 would bring every string of the printer
+// and its device mode with the driver's private data, of any size, all of
+// it from the server for a printer on one: it serves only a provider
+// without level 6.
+bool printer_state(const spooler_calls& s, HANDLE h, DWORD& status, DWORD& attributes) {
+  DWORD needed = 0;
+  PRINTER_INFO_6 p6{};
+  if (s.get(h, 6, reinterpret_cast<BYTE*>(&p6), sizeof p6, &needed)) {
+    status = p6.dwStatus;
+    attributes = 0;
+    if ((status & printer_silent) != 0) return true;  // no more to ask
+    // Room for the names of any ordinary printer, server and ports.
+    alignas(8) static BYTE names[8192];
+    if (s.get(h, 4, names, sizeof names, &needed)) {
+      attributes = reinterpret_cast<const PRINTER_INFO_4W*>(names)->Attributes;
+    } else if (level_refused() && s.get(h, 5, names, sizeof names, &needed)) {
+      attributes = reinterpret_cast<const PRINTER_INFO_5W*>(names)->Attributes;
+    }
+    return true;
+  }
+  if (!level_refused()) return false;  // no answer: asking again costs as much
+  // Room for an ordinary driver's device mode.
+  alignas(8) static BYTE info[65536];
+  if (!s.get(h, 2, info, sizeof info, &needed)) return false;
+  const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info);
+  status = p2->Status;
+  attributes = p2->Attributes;
+  return true;
+}
+
+port_reading read_printer(const char* name, bool own) {
   port_reading r;
   const spooler_calls* s = spooler();
   if (s == nullptr) return r;
-  HANDLE h = open_printer(*s, name);
+  HANDLE h = open_printer(*s, name, own);
   if (h == nullptr) return r;
-  // Level 2 carries the printer's strings and its device mode behind the
-  // structure; this is room for any ordinary driver's.
-  alignas(8) static BYTE info[65536];
-  DWORD needed = 0;
-  if (s->get(h, 2, info, sizeof info, &needed)) {
-    const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info);
-    r = printer_reading(p2->Status, p2->Attributes);
-  }
+  DWORD status = 0;
+  DWORD attributes = 0;
+  if (printer_state(*s, h, status, attributes)) r = printer_reading(status, attributes);
   s->close(h);
   return r;
 }
@@ -164,14 +209,16 @@ bool default_device(dos_port kind, unsigned n, text_base& out) {
   const spooler_calls* s = spooler();
   if (s == nullptr || s->get_default == nullptr) return false;
   DWORD size = win32::wide_max;
-  if (!s->get_default(name_wide, &size) || size == 0) return false;
-  return win32::append_bytes(name_wide, size - 1, out);
+  if (!s->get_default(default_printer, &size) || size == 0) return false;
+  return win32::append_bytes(default_printer, size - 1, out);
 }
 
-bool device_exists(dos_port kind, const char* device) {
+void dos_test_use_spooler(const spooler_calls* calls) { test_spooler = calls; }
+
+bool device_exists(dos_port kind, const char* device, bool own) {
   if (kind == dos_port::printer) {
     const spooler_calls* s = spooler();
-    HANDLE h = s != nullptr ? open_printer(*s, device) : nullptr;
+    HANDLE h = s != nullptr ? open_printer(*s, device, own) : nullptr;
     if (h == nullptr) return false;
     s->close(h);
     return true;
@@ -185,8 +232,8 @@ bool device_exists(dos_port kind, const char* device) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
 }
 
-port_reading read_device(dos_port kind, const char* device) {
-  return kind == dos_port::printer ? read_printer(device) : read_serial(device);
+port_reading read_device(dos_port kind, const char* device, bool own) {
+  return kind == dos_port::printer ? read_printer(device, own) : read_serial(device);
 }
 
 }  // namespace morvik::host_ports

@@ -1,9 +1,15 @@
 // The Windows ports: what the spooler and the serial driver answer, as a
-// reading and in the BIOS layout; devices that are not there.
+// reading and in the BIOS layout; which printer is opened and what it is
+// asked; devices that are not there.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winspool.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "doslayer/codepage_win32.h"
 #include "doslayer/ports.h"
 #include "doslayer/ports_win32.h"
 #include "doslayer/test_clock.h"
@@ -77,6 +83,213 @@ TEST(Win32Ports, ModemStatusAndCommErrorsBecomeTheBiosWord) {
     queues.cbOutQue = r.out_queue;
     port_reading reading{true, host_ports::serial_lines(r.modem, r.errors, queues)};
     EXPECT_EQ(bios_port_status(dos_port::serial, reading), r.bios) << std::hex << r.bios;
+  }
+}
+
+// A spooler of the test's own: its printers, its default printer, what each
+// level of GetPrinterW answers; what it was asked.
+struct fake_spooler {
+  std::wstring default_name;  // empty: no default printer
+  std::vector<std::wstring> printers;
+  DWORD status = 0;
+  DWORD attributes = 0;
+  DWORD level_error[7] = {};  // levels 0 to 6: 0 answers, else the call fails with it
+  DWORD level2_size = 70000;  // its device mode with a driver's large private data
+  std::vector<std::wstring> opened;
+  std::vector<DWORD> asked;
+  int open_handles = 0;
+};
+fake_spooler fake;
+
+BOOL WINAPI fake_open(LPWSTR name, LPHANDLE h, LPPRINTER_DEFAULTSW) {
+  fake.opened.push_back(name);
+  for (std::size_t i = 0; i < fake.printers.size(); ++i) {
+    if (fake.printers[i] == name) {
+      *h = reinterpret_cast<HANDLE>(i + 1);
+      ++fake.open_handles;
+      return TRUE;
+    }
+  }
+  ::SetLastError(ERROR_INVALID_PRINTER_NAME);
+  return FALSE;
+}
+
+BOOL WINAPI fake_close(HANDLE) {
+  --fake.open_handles;
+  return TRUE;
+}
+
+BOOL WINAPI fake_default(LPWSTR out, LPDWORD size) {
+  if (fake.default_name.empty()) {
+    ::SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  const DWORD units = static_cast<DWORD>(fake.default_name.size() + 1);
+  const bool fits = *size >= units;
+  *size = units;
+  if (!fits) {
+    ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(out, fake.default_name.c_str(), units * sizeof(wchar_t));
+  return TRUE;
+}
+
+// Levels 2, 4, 5 and 6 as the spooler lays them out: the structure, then
+// its strings (the printer's name, a server's, a port's), in the room given.
+BOOL WINAPI fake_get(HANDLE h, DWORD level, LPBYTE out, DWORD room, LPDWORD needed) {
+  fake.asked.push_back(level);
+  const bool known = level == 2 || level == 4 || level == 5 || level == 6;
+  if (!known || fake.level_error[level] != 0) {
+    ::SetLastError(known ? fake.level_error[level] : ERROR_INVALID_LEVEL);
+    return FALSE;
+  }
+  const std::wstring& name = fake.printers.at(reinterpret_cast<std::size_t>(h) - 1);
+  const std::wstring other = level == 4 ? L"\\\\print-server" : L"USB001";
+  const DWORD strings = static_cast<DWORD>((name.size() + other.size() + 2) * sizeof(wchar_t));
+  DWORD size = static_cast<DWORD>(sizeof(PRINTER_INFO_6));
+  if (level == 2) size = fake.level2_size;
+  if (level == 4) size = static_cast<DWORD>(sizeof(PRINTER_INFO_4W)) + strings;
+  if (level == 5) size = static_cast<DWORD>(sizeof(PRINTER_INFO_5W)) + strings;
+  *needed = size;
+  if (room < size) {
+    ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memset(out, 0, size);  // the whole of what it says it takes
+  if (level == 6) {
+    reinterpret_cast<PRINTER_INFO_6*>(out)->dwStatus = fake.status;
+  } else if (level == 2) {
+    auto* p = reinterpret_cast<PRINTER_INFO_2W*>(out);
+    p->Status = fake.status;
+    p->Attributes = fake.attributes;
+  } else {
+    const std::size_t head = level == 4 ? sizeof(PRINTER_INFO_4W) : sizeof(PRINTER_INFO_5W);
+    auto* first = reinterpret_cast<wchar_t*>(out + head);
+    auto* second = first + name.size() + 1;
+    std::memcpy(first, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+    std::memcpy(second, other.c_str(), (other.size() + 1) * sizeof(wchar_t));
+    if (level == 4) {
+      *reinterpret_cast<PRINTER_INFO_4W*>(out) = {first, second, fake.attributes};
+    } else {
+      *reinterpret_cast<PRINTER_INFO_5W*>(out) = {first, second, fake.attributes, 15000, 45000};
+    }
+  }
+  return TRUE;
+}
+
+const host_ports::spooler_calls fake_calls = {fake_open, fake_get, fake_close, fake_default};
+
+class Win32Spooler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3"}) set_setting(v, nullptr);
+    fake = fake_spooler{};
+    host_ports::dos_test_use_spooler(&fake_calls);
+  }
+  void TearDown() override {
+    EXPECT_EQ(fake.open_handles, 0);  // every printer opened is closed again
+    host_ports::dos_test_use_spooler(nullptr);
+    win32::use_code_page(0);
+    for (const char* v : {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3"}) set_setting(v, nullptr);
+  }
+};
+
+TEST_F(Win32Spooler, StatusAndAttributesComeFromTheSmallLevels) {
+  constexpr DWORD refused = ERROR_INVALID_LEVEL;
+  constexpr DWORD unanswered = RPC_S_SERVER_UNAVAILABLE;
+  struct row {
+    const char* what;
+    DWORD status;
+    DWORD attributes;
+    DWORD error6, error4, error5, error2;
+    DWORD level2_size;
+    unsigned bios;
+    std::vector<DWORD> asked;
+  };
+  const row rows[] = {
+      {"ready, whatever the size of its device mode", 0, 0, 0, 0, 0, 0, 70000, 0x90, {6, 4}},
+      {"paper out", PRINTER_STATUS_PAPER_OUT, 0, 0, 0, 0, 0, 70000, 0xB0, {6, 4}},
+      {"working off line", 0, PRINTER_ATTRIBUTE_WORK_OFFLINE, 0, 0, 0, 0, 70000, 0x80, {6, 4}},
+      {"not available: nothing more asked", PRINTER_STATUS_NOT_AVAILABLE, 0, 0, 0, 0, 0, 70000, 0x01, {6}},
+      {"level 4 refused: level 5", 0, PRINTER_ATTRIBUTE_WORK_OFFLINE, 0, refused, 0, 0, 70000, 0x80, {6, 4, 5}},
+      {"level 4 not supported: level 5", 0, PRINTER_ATTRIBUTE_WORK_OFFLINE, 0, ERROR_NOT_SUPPORTED, 0, 0, 70000, 0x80, {6, 4, 5}},
+      {"levels 4 and 5 refused: the status alone",
+       0,
+       PRINTER_ATTRIBUTE_WORK_OFFLINE,
+       0,
+       refused,
+       refused,
+       0,
+       70000,
+       0x90,
+       {6, 4, 5}},
+      {"level 4 unanswered: the status alone", PRINTER_STATUS_OFFLINE, 0, 0, unanswered, 0, 0, 70000, 0x80, {6, 4}},
+      {"level 6 refused: level 2",
+       PRINTER_STATUS_PAPER_OUT,
+       PRINTER_ATTRIBUTE_WORK_OFFLINE,
+       refused,
+       0,
+       0,
+       0,
+       2000,
+       0xA0,
+       {6, 2}},
+      {"level 6 refused, level 2 beyond the room", 0, 0, refused, 0, 0, 0, 70000, 0x01, {6, 2}},
+      {"levels 6 and 2 refused", 0, 0, refused, 0, 0, refused, 2000, 0x01, {6, 2}},
+      {"level 6 unanswered: not asked again", 0, 0, unanswered, 0, 0, 0, 2000, 0x01, {6}},
+  };
+  set_setting("MORVIK_LPT1", "Office laser");
+  for (const row& r : rows) {
+    fake = fake_spooler{};
+    fake.printers = {L"Office laser"};
+    fake.status = r.status;
+    fake.attributes = r.attributes;
+    fake.level_error[6] = r.error6;
+    fake.level_error[4] = r.error4;
+    fake.level_error[5] = r.error5;
+    fake.level_error[2] = r.error2;
+    fake.level2_size = r.level2_size;
+    EXPECT_EQ(dos_port_status(dos_port::printer, 1), r.bios) << r.what;
+    EXPECT_EQ(fake.asked, r.asked) << r.what;
+    EXPECT_EQ(fake.open_handles, 0) << r.what;
+  }
+}
+
+TEST_F(Win32Spooler, TheDefaultPrinterOpensByItsOwnName) {
+  win32::use_code_page(437);  // has no en dash: the name's bytes hold a '?'
+  const std::wstring office = L"HP LaserJet \u2013 B\u00FCro";
+  const char* office_in_bytes = "HP LaserJet ? B\x81ro";
+  struct row {
+    const char* what;
+    const char* lpt1;  // MORVIK_LPT1, MORVIK_LPT2
+    const char* lpt2;
+    const wchar_t* default_name;
+    bool exists;                       // LPT1 (LPT2 has no printer but by its setting)
+    std::vector<std::wstring> opened;  // by each port's existence and status
+  };
+  const row rows[] = {
+      {"the default printer", nullptr, nullptr, office.c_str(), true, {office, office}},
+      {"a setting names another", "Office laser", nullptr, office.c_str(), false, {L"Office laser", L"Office laser"}},
+      {"a setting in the default's bytes names the printer those bytes name",
+       nullptr,
+       office_in_bytes,
+       office.c_str(),
+       true,
+       {office, office, L"HP LaserJet ? B\u00FCro", L"HP LaserJet ? B\u00FCro"}},
+      {"no default printer", nullptr, nullptr, L"", false, {}},
+  };
+  for (const row& r : rows) {
+    fake = fake_spooler{};
+    fake.default_name = r.default_name;
+    fake.printers = {office};
+    set_setting("MORVIK_LPT1", r.lpt1);
+    set_setting("MORVIK_LPT2", r.lpt2);
+    EXPECT_EQ(dos_port_exists(dos_port::printer, 1), r.exists) << r.what;
+    EXPECT_EQ(dos_port_status(dos_port::printer, 1), r.exists ? 0x90 : 0x01) << r.what;
+    EXPECT_FALSE(dos_port_exists(dos_port::printer, 2)) << r.what;
+    EXPECT_EQ(dos_port_status(dos_port::printer, 2), 0x01) << r.what;
+    EXPECT_EQ(fake.opened, r.opened) << r.what;
   }
 }
 
