@@ -197,7 +197,12 @@ class Win32Spooler : public ::testing::Test {
 
 TEST_F(Win32Spooler, StatusAndAttributesComeFromTheSmallLevels) {
   constexpr DWORD refused = ERROR_INVALID_LEVEL;
+  constexpr DWORD unsupported = ERROR_NOT_SUPPORTED;
   constexpr DWORD unanswered = RPC_S_SERVER_UNAVAILABLE;
+  constexpr DWORD paper_out = PRINTER_STATUS_PAPER_OUT;
+  constexpr DWORD work_off_line = PRINTER_ATTRIBUTE_WORK_OFFLINE;
+  constexpr DWORD big = 70000;  // level 2's size with the device mode
+  constexpr DWORD small = 2000;
   struct row {
     const char* what;
     DWORD status;
@@ -208,36 +213,18 @@ TEST_F(Win32Spooler, StatusAndAttributesComeFromTheSmallLevels) {
     std::vector<DWORD> asked;
   };
   const row rows[] = {
-      {"ready, whatever the size of its device mode", 0, 0, 0, 0, 0, 0, 70000, 0x90, {6, 4}},
-      {"paper out", PRINTER_STATUS_PAPER_OUT, 0, 0, 0, 0, 0, 70000, 0xB0, {6, 4}},
-      {"working off line", 0, PRINTER_ATTRIBUTE_WORK_OFFLINE, 0, 0, 0, 0, 70000, 0x80, {6, 4}},
-      {"not available: nothing more asked", PRINTER_STATUS_NOT_AVAILABLE, 0, 0, 0, 0, 0, 70000, 0x01, {6}},
-      {"level 4 refused: level 5", 0, PRINTER_ATTRIBUTE_WORK_OFFLINE, 0, refused, 0, 0, 70000, 0x80, {6, 4, 5}},
-      {"level 4 not supported: level 5", 0, PRINTER_ATTRIBUTE_WORK_OFFLINE, 0, ERROR_NOT_SUPPORTED, 0, 0, 70000, 0x80, {6, 4, 5}},
-      {"levels 4 and 5 refused: the status alone",
-       0,
-       PRINTER_ATTRIBUTE_WORK_OFFLINE,
-       0,
-       refused,
-       refused,
-       0,
-       70000,
-       0x90,
-       {6, 4, 5}},
-      {"level 4 unanswered: the status alone", PRINTER_STATUS_OFFLINE, 0, 0, unanswered, 0, 0, 70000, 0x80, {6, 4}},
-      {"level 6 refused: level 2",
-       PRINTER_STATUS_PAPER_OUT,
-       PRINTER_ATTRIBUTE_WORK_OFFLINE,
-       refused,
-       0,
-       0,
-       0,
-       2000,
-       0xA0,
-       {6, 2}},
-      {"level 6 refused, level 2 beyond the room", 0, 0, refused, 0, 0, 0, 70000, 0x01, {6, 2}},
-      {"levels 6 and 2 refused", 0, 0, refused, 0, 0, refused, 2000, 0x01, {6, 2}},
-      {"level 6 unanswered: not asked again", 0, 0, unanswered, 0, 0, 0, 2000, 0x01, {6}},
+      {"ready, whatever its device mode", 0, 0, 0, 0, 0, 0, big, 0x90, {6, 4}},
+      {"paper out", paper_out, 0, 0, 0, 0, 0, big, 0xB0, {6, 4}},
+      {"working off line", 0, work_off_line, 0, 0, 0, 0, big, 0x80, {6, 4}},
+      {"not available: no more asked", PRINTER_STATUS_NOT_AVAILABLE, 0, 0, 0, 0, 0, big, 0x01, {6}},
+      {"4 refused: 5", 0, work_off_line, 0, refused, 0, 0, big, 0x80, {6, 4, 5}},
+      {"4 not supported: 5", 0, work_off_line, 0, unsupported, 0, 0, big, 0x80, {6, 4, 5}},
+      {"4 and 5 refused: the status alone", 0, work_off_line, 0, refused, refused, 0, big, 0x90, {6, 4, 5}},
+      {"4 unanswered: the status alone", PRINTER_STATUS_OFFLINE, 0, 0, unanswered, 0, 0, big, 0x80, {6, 4}},
+      {"6 refused: 2", paper_out, work_off_line, refused, 0, 0, 0, small, 0xA0, {6, 2}},
+      {"6 refused, 2 beyond the room", 0, 0, refused, 0, 0, 0, big, 0x01, {6, 2}},
+      {"6 and 2 refused", 0, 0, refused, 0, 0, refused, small, 0x01, {6, 2}},
+      {"6 unanswered: not asked again", 0, 0, unanswered, 0, 0, 0, small, 0x01, {6}},
   };
   set_setting("MORVIK_LPT1", "Office laser");
   for (const row& r : rows) {
@@ -259,7 +246,9 @@ TEST_F(Win32Spooler, StatusAndAttributesComeFromTheSmallLevels) {
 TEST_F(Win32Spooler, TheDefaultPrinterOpensByItsOwnName) {
   win32::use_code_page(437);  // has no en dash: the name's bytes hold a '?'
   const std::wstring office = L"HP LaserJet \u2013 B\u00FCro";
-  const char* office_in_bytes = "HP LaserJet ? B\x81ro";
+  const char* in_bytes = "HP LaserJet ? B\x81ro";  // a setting of its bytes names another
+  const std::wstring from_bytes = L"HP LaserJet ? B\u00FCro";
+  const std::wstring other = L"Office laser";
   struct row {
     const char* what;
     const char* lpt1;  // MORVIK_LPT1, MORVIK_LPT2
@@ -270,13 +259,8 @@ TEST_F(Win32Spooler, TheDefaultPrinterOpensByItsOwnName) {
   };
   const row rows[] = {
       {"the default printer", nullptr, nullptr, office.c_str(), true, {office, office}},
-      {"a setting names another", "Office laser", nullptr, office.c_str(), false, {L"Office laser", L"Office laser"}},
-      {"a setting in the default's bytes names the printer those bytes name",
-       nullptr,
-       office_in_bytes,
-       office.c_str(),
-       true,
-       {office, office, L"HP LaserJet ? B\u00FCro", L"HP LaserJet ? B\u00FCro"}},
+      {"a setting names another", "Office laser", nullptr, office.c_str(), false, {other, other}},
+      {"LPT2 set to its bytes", nullptr, in_bytes, office.c_str(), true, {office, office, from_bytes, from_bytes}},
       {"no default printer", nullptr, nullptr, L"", false, {}},
   };
   for (const row& r : rows) {
