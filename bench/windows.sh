@@ -94,8 +94,8 @@ hyperfine -N ${BENCH_SHOW:+--show-output} --warmup 1 --runs "$(pick 5 3)" --expo
 hyperfine -N ${BENCH_SHOW:+--show-output} --warmup 1 --runs "$(pick 10 5)" --export-json "$tmp/delay.json" \
   "$wine cmd /c once-delay.cmd" "$wine cmd /c once-abc.cmd" >>"$tmp/hyperfine.log" 2>&1 || { cat "$tmp/hyperfine.log" >&2; exit 1; }
 # The key reads did their work.
-printf 'set MORVIK_ROOM=%s\r\nmorvik K=char() 2>nul\r\nset K\r\n' "$room" >key-check.cmd
-echo y | "$wine" cmd /c key-check.cmd | tr -d '\r' | grep -qx "K=y" || echo "note: char() did not read the key" >&2
+printf 'set MORVIK_ROOM=%s\r\nmorvik K=char()\r\nset K\r\n' "$room" >key-check.cmd
+echo y | "$wine" cmd /c key-check.cmd 2>/dev/null | tr -d '\r' | grep -qx "K=y" || echo "note: char() did not read the key" >&2
 # The loops did their work.
 for l in morvik batch; do
   sed -i 's/^exit \/b 0/set X/' "loop-$l.cmd"
