@@ -120,8 +120,11 @@ reg_data() {
 }
 # path_data: the system PATH's type and bytes in the same form (reg export
 # writes a REG_SZ as a quoted string: turned into hex(1): here).
+# Wine fails to start a program now and then on a busy machine: a failed
+# export is tried once more.
 path_data() {
-  "$WINE" reg export "$environment" "$(win_path "$TMP")\\environment.reg" /y </dev/null >/dev/null 2>&1 || return
+  "$WINE" reg export "$environment" "$(win_path "$TMP")\\environment.reg" /y </dev/null >/dev/null 2>&1 ||
+    "$WINE" reg export "$environment" "$(win_path "$TMP")\\environment.reg" /y </dev/null >/dev/null 2>&1 || return
   perl -MEncode -0777 -ne '
     $_ = decode("UTF-16LE", $_);
     s/\\\r?\n *//g;
