@@ -11,6 +11,7 @@
 
 #include "doslayer/drives.h"
 #include "doslayer/hostfs_posix.h"
+#include "doslayer/listing_cache.h"
 #include "doslayer/syscalls_posix.h"
 
 namespace morvik {
@@ -19,9 +20,7 @@ namespace {
 
 std::uint64_t directory_reads = 0;
 
-constexpr int cache_slots = 4;
-hostfs::listing* cache[cache_slots];
-std::uint64_t cache_clock = 0;
+listing_slots<hostfs::listing> cache;
 
 bool same_time(const hostfs::listing& l, const struct stat& st) {
   return l.mtime_s == st.st_mtim.tv_sec && l.mtime_ns == st.st_mtim.tv_nsec;
@@ -70,27 +69,9 @@ listing* list_directory(const char* dir, std::uint16_t& error) {
   }
   std::string_view path(dir);
   listing* slot = nullptr;
-  for (listing* l : cache) {
-    if (l == nullptr || l->path.view() != path) continue;
-    if (l->trusted && l->dev == st.st_dev && l->ino == st.st_ino && same_time(*l, st)) {
-      l->used = ++cache_clock;
-      return l;
-    }
-    if (!l->pinned) slot = l;
-  }
-  if (slot == nullptr) {
-    for (listing*& l : cache) {
-      if (l == nullptr) {
-        l = new listing;
-        slot = l;
-        break;
-      }
-    }
-  }
-  if (slot == nullptr) {
-    for (listing* l : cache)
-      if (!l->pinned && (slot == nullptr || l->used < slot->used)) slot = l;
-  }
+  listing* cached = cached_listing(
+      cache, path, [&](const listing& l) { return l.dev == st.st_dev && l.ino == st.st_ino && same_time(l, st); }, slot);
+  if (cached != nullptr) return cached;
   std::int64_t now = time(nullptr);
   slot->path.assign(path);
   slot->trusted = false;
@@ -103,20 +84,14 @@ listing* list_directory(const char* dir, std::uint16_t& error) {
   slot->mtime_s = st.st_mtim.tv_sec;
   slot->mtime_ns = st.st_mtim.tv_nsec;
   slot->trusted = !slot->path.overflowed() && st.st_mtim.tv_sec + 3 < now;
-  slot->used = ++cache_clock;
+  listing_read(cache, *slot);
   return slot;
 }
 
 void pin(listing* l) { l->pinned = true; }
 void unpin(listing* l) { l->pinned = false; }
 
-void forget_listings() {
-  for (listing* l : cache)
-    if (l != nullptr && !l->pinned) {
-      l->path.clear();
-      l->trusted = false;
-    }
-}
+void forget_listings() { forget_cached_listings(cache); }
 
 }  // namespace hostfs
 

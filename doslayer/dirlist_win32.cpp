@@ -12,6 +12,7 @@
 
 #include "doslayer/drives.h"
 #include "doslayer/hostfs_win32.h"
+#include "doslayer/listing_cache.h"
 
 namespace morvik {
 
@@ -19,9 +20,7 @@ namespace {
 
 std::uint64_t directory_reads = 0;
 
-constexpr int cache_slots = 4;
-hostfs::listing* cache[cache_slots];
-std::uint64_t cache_clock = 0;
+listing_slots<hostfs::listing> cache;
 
 std::uint64_t ticks_of(const FILETIME& t) { return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
@@ -108,27 +107,9 @@ listing* list_directory(std::string_view path, std::uint16_t& error) {
     return nullptr;
   }
   listing* slot = nullptr;
-  for (listing* l : cache) {
-    if (l == nullptr || l->path.view() != path) continue;
-    if (l->trusted && CompareFileTime(&l->written, &data.ftLastWriteTime) == 0) {
-      l->used = ++cache_clock;
-      return l;
-    }
-    if (!l->pinned) slot = l;
-  }
-  if (slot == nullptr) {
-    for (listing*& l : cache) {
-      if (l == nullptr) {
-        l = new listing;
-        slot = l;
-        break;
-      }
-    }
-  }
-  if (slot == nullptr) {
-    for (listing* l : cache)
-      if (!l->pinned && (slot == nullptr || l->used < slot->used)) slot = l;
-  }
+  listing* cached = cached_listing(
+      cache, path, [&](const listing& l) { return CompareFileTime(&l.written, &data.ftLastWriteTime) == 0; }, slot);
+  if (cached != nullptr) return cached;
   const std::uint64_t now = now_seconds();
   slot->path.assign(path);
   slot->trusted = false;
@@ -138,20 +119,14 @@ listing* list_directory(std::string_view path, std::uint16_t& error) {
   }
   slot->written = data.ftLastWriteTime;
   slot->trusted = !slot->path.overflowed() && ticks_of(data.ftLastWriteTime) / 10000000u + 3 < now;
-  slot->used = ++cache_clock;
+  listing_read(cache, *slot);
   return slot;
 }
 
 void pin(listing* l) { l->pinned = true; }
 void unpin(listing* l) { l->pinned = false; }
 
-void forget_listings() {
-  for (listing* l : cache)
-    if (l != nullptr && !l->pinned) {
-      l->path.clear();
-      l->trusted = false;
-    }
-}
+void forget_listings() { forget_cached_listings(cache); }
 
 }  // namespace hostfs
 
