@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +19,13 @@
 
 #include "doslayer/blockfile_posix.h"
 #include "doslayer/fault_seam.h"
+#include "doslayer/journal.h"
+#include "doslayer/syscalls_posix.h"
 #include "doslayer/test_drive_tree.h"
+
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 
 namespace morvik {
 namespace {
@@ -117,6 +124,7 @@ class BlockFileFaults : public testing::drive_tree {
       std::memcpy(blk.data + from, now.data() + from, to - from);
       st = blockfile::commit(blk, from, to);
     }
+    blockfile::let_go();  // as a run does at its end
     if (err != nullptr) *err = ::testing::internal::GetCapturedStderr();
     return st;
   }
@@ -132,6 +140,7 @@ class BlockFileFaults : public testing::drive_tree {
       seen.assign(blk.data, blk.capacity);
       blockfile::release();
     }
+    blockfile::let_go();
     err = ::testing::internal::GetCapturedStderr();
     return seen;
   }
@@ -151,6 +160,7 @@ class BlockFileFaults : public testing::drive_tree {
     std::uint32_t at = static_cast<std::uint32_t>(expected.find("A=") + 2);
     blk.data[at] = 'z';
     EXPECT_EQ(blockfile::commit(blk, at, at + 1), 0) << label;
+    blockfile::let_go();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << label;
     EXPECT_TRUE(file() == edited) << label << ": the edit after the fault";
   }
@@ -238,11 +248,11 @@ TEST_F(BlockFileFaults, EveryFailedCallLeavesTheOldOrTheNewBlock) {
       {"one page: the bytes to replace cannot be read", edit::single_page, plan(fc::pread, ff::file, fk::fail, EIO),
        seen::old_contents, "cannot be read (Input/output error)", false},
       // Before anything is written.
-      {"lock: interrupted by a signal", edit::multi_page, plan(fc::flock, ff::file, fk::fail, EINTR), seen::new_contents, nullptr,
+      {"lock: interrupted by a signal", edit::multi_page, plan(fc::lock, ff::file, fk::fail, EINTR), seen::new_contents, nullptr,
        false},
-      {"one page: the lock interrupted by a signal", edit::single_page, plan(fc::flock, ff::file, fk::fail, EINTR),
+      {"one page: the lock interrupted by a signal", edit::single_page, plan(fc::lock, ff::file, fk::fail, EINTR),
        seen::new_contents, nullptr, false},
-      {"lock: refused", edit::single_page, plan(fc::flock, ff::file, fk::fail, ENOLCK), seen::old_contents,
+      {"lock: refused", edit::single_page, plan(fc::lock, ff::file, fk::fail, ENOLCK), seen::old_contents,
        "cannot be locked (No locks available)", false},
       {"block: cannot be examined", edit::multi_page, plan(fc::fstat, ff::file, fk::fail, EIO), seen::old_contents,
        "cannot be examined (Input/output error)", false},
@@ -416,6 +426,167 @@ TEST_F(BlockFileFaults, ASharedBlockIsOldOrNew) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(state_of(seen_now, now), r.after == seen::new_contents ? "new" : "old");
   }
+}
+
+// A journal names its block beyond device and inode, by whatever the file
+// system keeps (a birth time, else a generation, else the block's other
+// bytes): one written for a file that had the block's inode before it, one
+// that names the block another way, or one of an earlier format is refused,
+// never applied; one of this very block is applied.
+enum class id_source { birth_time, generation, other_bytes };
+
+int no_birth_time(int, std::uint64_t&, std::uint32_t&) {
+  errno = ENOSYS;
+  return -1;
+}
+int no_generation(int, std::uint32_t&) {
+  errno = ENOSYS;
+  return -1;
+}
+
+// What the system says of the block, as the journal of `source` records it.
+journal_identity system_identity(id_source source, const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  journal_identity id;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source == id_source::birth_time) {
+    struct statx sx {};
+    EXPECT_EQ(statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx), 0);
+    id.kind = journal_id_kind::birth_time;
+    id.a = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
+    id.b = sx.stx_btime.tv_nsec;
+  } else if (source == id_source::generation) {
+    int g = 0;
+    EXPECT_EQ(ioctl(fd, FS_IOC_GETVERSION, &g), 0);
+    id.kind = journal_id_kind::generation;
+    id.a = static_cast<std::uint32_t>(g);
+  }
+  close(fd);
+  return id;
+}
+
+TEST_F(BlockFileFaults, AJournalOfAnotherBlockIsRefused) {
+  enum class forged { no, later_file, other_kind, earlier_format };
+  struct identity_row {
+    const char* name;
+    id_source source;
+    forged how;
+  } rows[] = {
+      {"birth time: its own", id_source::birth_time, forged::no},
+      {"birth time: a file born later", id_source::birth_time, forged::later_file},
+      {"birth time: named by its generation", id_source::birth_time, forged::other_kind},
+      {"generation: its own", id_source::generation, forged::no},
+      {"generation: another generation", id_source::generation, forged::later_file},
+      {"other bytes: its own", id_source::other_bytes, forged::no},
+      {"other bytes: a file of other bytes", id_source::other_bytes, forged::later_file},
+      {"an earlier format", id_source::birth_time, forged::earlier_format},
+  };
+  const std::string now = multi_page_block();
+  std::uint32_t from = 0;
+  while (old_block[from] == now[from]) ++from;
+  std::uint32_t to = capacity;
+  while (old_block[to - 1] == now[to - 1]) --to;
+  static char journal[journal_max];
+  for (const identity_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    make_block();
+    syscall_table t = real_syscalls;
+    if (r.source != id_source::birth_time) t.birth_time = no_birth_time;
+    if (r.source == id_source::other_bytes) t.generation = no_generation;
+    journal_identity id = system_identity(r.source, path_);
+    std::string written_over = now;  // the block whose other bytes the journal sums
+    if (r.how == forged::later_file) {
+      id.a += 1;
+      written_over[to + 10] = 'x';
+    }
+    if (r.how == forged::other_kind) id.kind = journal_id_kind::generation;
+    std::uint32_t n = journal_build(journal, id, capacity, written_over.data(), from, to - from);
+    if (r.how == forged::earlier_format) journal[7] = '1';
+    {
+      std::ofstream out(journal_, std::ios::binary);
+      out.write(journal, n);
+    }
+    chmod(journal_.c_str(), 0600);
+    dos_test_use_syscalls(&t);
+    std::string err;
+    std::string seen_now = next_access(err);
+    dos_test_use_syscalls(nullptr);
+    if (r.how == forged::no) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(state_of(seen_now, now), "new");
+      EXPECT_FALSE(journal_left());
+    } else {
+      EXPECT_EQ(err, journal_message("belongs to another block file"));
+      EXPECT_EQ(state_of(file(), now), "old");
+      EXPECT_TRUE(journal_left());
+    }
+    unlink(journal_.c_str());
+  }
+}
+
+// A block with a second name would have a second journal: refused, untouched.
+TEST_F(BlockFileFaults, ABlockWithTwoNamesIsRefused) {
+  make_block();
+  std::string second = host("second");
+  ASSERT_EQ(link(path_.c_str(), second.c_str()), 0);
+  std::string err;
+  EXPECT_EQ(state_of(next_access(err), old_block), "(not read)");
+  EXPECT_EQ(err, message("has 2 names; keep one"));
+  EXPECT_EQ(run_edit(single_page_block(), &err), -1);
+  EXPECT_EQ(err, message("has 2 names; keep one"));
+  EXPECT_EQ(state_of(file(), old_block), "old");
+  unlink(second.c_str());
+  check_later_runs(old_block, "one name again");
+}
+
+// The descriptor pair of MORVIK_MASTER_FD is accepted only when it is a pair
+// of anonymous memory files sealed as this program seals them: the block
+// against growing and shrinking, the journal not at all.
+TEST_F(BlockFileFaults, OnlyTheProgramsOwnPairIsShared) {
+  auto setting_of = [](int b, int j) {
+    struct stat bs {};
+    struct stat js {};
+    fstat(b, &bs);
+    fstat(j, &js);
+    return std::to_string(b) + ":" + std::to_string(bs.st_ino) + "," + std::to_string(j) + ":" + std::to_string(js.st_ino);
+  };
+  auto memfd = [](int seals) {
+    int fd = static_cast<int>(syscall(SYS_memfd_create, "test", MFD_ALLOW_SEALING));
+    EXPECT_EQ(ftruncate(fd, capacity), 0);
+    if (seals != 0) {
+      EXPECT_EQ(fcntl(fd, F_ADD_SEALS, seals), 0);
+    }
+    return fd;
+  };
+  const int sealed = F_SEAL_SHRINK | F_SEAL_GROW;
+  int ordinary = open(host("plain").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int tmpfs = open("/dev/shm", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);  // a memory file that is not anonymous
+  struct pair_row {
+    const char* name;
+    int block;
+    int journal;
+    bool accepted;
+  } rows[] = {
+      {"the program's own", memfd(sealed), memfd(0), true},
+      {"a block without seals", memfd(0), memfd(0), false},
+      {"a block sealed against writing too", memfd(sealed | F_SEAL_WRITE), memfd(0), false},
+      {"a sealed journal", memfd(sealed), memfd(sealed), false},
+      {"an ordinary file", ordinary, memfd(0), false},
+      {"one descriptor twice", memfd(sealed), -1, false},
+  };
+  for (const pair_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    int j = r.journal >= 0 ? r.journal : r.block;
+    EXPECT_EQ(blockfile::use_shared(setting_of(r.block, j).c_str()), r.accepted);
+  }
+  if (tmpfs >= 0) {
+    ASSERT_EQ(ftruncate(tmpfs, capacity), 0);
+    EXPECT_FALSE(blockfile::use_shared(setting_of(tmpfs, memfd(0)).c_str())) << "a file of /dev/shm";
+  }
+  blockfile::use_path(nullptr);
 }
 
 }  // namespace

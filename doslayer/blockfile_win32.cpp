@@ -1,9 +1,11 @@
 // The block file of the master environment on Windows.
 //
-// The file holds the block in its DOS layout; its size is the capacity. Every
-// access locks the file (LockFileEx on one byte far beyond any block, so that
-// other programs can still read it) and reads the block afresh, so
-// concurrent invocations serialise and lose no update.
+// The file holds the block in its DOS layout; its size is the capacity. A
+// run locks the file at its first access (LockFileEx on one byte far beyond
+// any block, so that other programs can still read it) and holds the lock
+// until it lets go (before it starts a program, before it waits, at its
+// end): a run is one unit, and concurrent runs lose no update. Every access
+// reads the block afresh.
 //
 // An edit within one page is one write, which a kill cannot tear. A larger
 // edit goes through a journal, named after the block's final path plus
@@ -18,6 +20,9 @@
 // is reached without a reparse point, is a file with one link, and is owned
 // by the user running the program or by the block's owner. Any other file of
 // that name is refused with a message naming it, and the block is left alone.
+// Its header names the block by volume and file number, which carries a
+// sequence number: a file made anew under the same number is another block.
+// A block with two names would have two journal names: it is refused.
 #include "doslayer/blockfile_win32.h"
 #include "doslayer/journal.h"
 
@@ -32,6 +37,7 @@
 #include "doslayer/codepage_win32.h"
 #include "doslayer/console.h"
 #include "doslayer/errors_win32.h"
+#include "doslayer/lock_wait.h"
 
 namespace morvik::blockfile {
 
@@ -45,6 +51,7 @@ struct block_state {
   const char* path = nullptr;  // as the user named it, for messages
   HANDLE file = INVALID_HANDLE_VALUE;
   bool locked = false;
+  bool taken_before = false;  // the run held the lock once and let it go
   BY_HANDLE_FILE_INFORMATION info{};
   std::uint64_t size = 0;
   bool journal_named = false;
@@ -66,6 +73,33 @@ void unlock() {
     UnlockFileEx(bs.file, 0, 1, 0, &ov);
     bs.locked = false;
   }
+}
+
+// Takes the lock, waiting for it within the bound. 0, or -1 after a message.
+int take_lock() {
+  if (bs.locked) return 0;
+  std::uint32_t seconds = 0;
+  std::uint64_t deadline = 0;
+  DWORD pause = 1;
+  for (;;) {
+    OVERLAPPED ov{};
+    ov.OffsetHigh = lock_offset_high;
+    if (LockFileEx(bs.file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) break;
+    DWORD e = GetLastError();
+    if (e != ERROR_LOCK_VIOLATION && e != ERROR_IO_PENDING) return refuse("cannot be locked", e);
+    // A synchronous handle cannot wait for a lock with a bound: the lock is
+    // asked for again, at growing intervals up to 50 ms.
+    if (deadline == 0) {
+      seconds = lock_wait_seconds();
+      deadline = GetTickCount64() + std::uint64_t{seconds} * 1000u;
+    }
+    if (GetTickCount64() >= deadline) return say_lock_wait_ran_out(bs.path, seconds, bs.taken_before);
+    Sleep(pause);
+    if (pause < 50) pause *= 2;
+  }
+  bs.locked = true;
+  bs.taken_before = true;
+  return 0;
 }
 
 const char* journal_text() {
@@ -95,16 +129,6 @@ int refuse_journal(std::string_view why, DWORD err = 0) {
   con_say({"morvik: master environment ", bs.path, ": its journal ", j, " ", why, open, reason, close,
            "; nothing was changed. If no program is using the block, check the journal and remove it: del \"", j, "\"\n"});
   return -1;
-}
-
-bool well_formed(const char* data, std::uint32_t cap) {
-  std::uint32_t pos = 0;
-  while (pos < cap && data[pos] != '\0') {
-    const void* nul = std::memchr(data + pos, '\0', cap - pos);
-    if (nul == nullptr) return false;
-    pos = static_cast<std::uint32_t>(static_cast<const char*>(nul) - data) + 1;
-  }
-  return pos < cap;
 }
 
 bool read_at(HANDLE h, void* to, std::uint32_t n, std::uint64_t at) {
@@ -168,22 +192,17 @@ bool drop_journal(HANDLE j) {
   return ok;
 }
 
-enum class journal_state { complete, cut_short, unreadable };
-
-journal_state read_journal(HANDLE j, std::uint64_t size, journal_header& h) {
-  if (size < sizeof h) return journal_state::cut_short;
-  if (!read_at(j, &h, sizeof h, 0)) return journal_state::unreadable;
-  if (!journal_header_fits(h, size)) return journal_state::cut_short;
-  char* data = journal_store + sizeof h;
-  if (!read_at(j, data, h.length, sizeof h)) return journal_state::unreadable;
-  return journal_sum_holds(h, data) ? journal_state::complete : journal_state::cut_short;
+journal_identity identity() {
+  journal_identity id;
+  id.dev = bs.info.dwVolumeSerialNumber;
+  id.ino = file_id();
+  id.kind = journal_id_kind::file_id;
+  return id;
 }
 
-const char* apply(const journal_header& h) {
-  if (h.dev != bs.info.dwVolumeSerialNumber || h.ino != file_id()) return "belongs to another block file";
-  if (std::uint64_t{h.from} + h.length > bs.size)
-    return "does not fit the block, which was made smaller since its writer stopped";
-  return nullptr;
+journal_state read_journal(HANDLE j, std::uint64_t size, journal_header& h) {
+  auto read = [j](void* to, std::uint32_t n, std::uint64_t at) { return read_at(j, to, n, at); };
+  return journal_read(read, size, journal_store, h);
 }
 
 // Whether the file behind `h` is owned by the user running the program or by
@@ -224,7 +243,7 @@ bool reached_as_named(HANDLE h) {
   return n != 0 && n < 32768 + 16 && CompareStringOrdinal(final_name, static_cast<int>(n), journal_name, -1, TRUE) == CSTR_EQUAL;
 }
 
-int settle() {
+int settle(char* store) {
   if (!name_journal()) return refuse("cannot be found under its final name", GetLastError());
   // Never through a reparse point: the name itself is opened and examined.
   HANDLE j = CreateFileW(journal_name, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -262,7 +281,9 @@ int settle() {
     if (!drop_journal(j)) return refuse_journal("cannot be removed", GetLastError());
     return 0;
   }
-  if (const char* why = apply(h); why != nullptr) {
+  const char* why =
+      js == journal_state::earlier ? "belongs to another block file" : journal_refusal(h, identity(), bs.size, store);
+  if (why != nullptr) {
     CloseHandle(j);
     return refuse_journal(why);
   }
@@ -271,12 +292,13 @@ int settle() {
     CloseHandle(j);
     return refuse("cannot be written", e);
   }
+  std::memcpy(store + h.from, journal_store + sizeof h, h.length);
   if (!drop_journal(j)) return refuse_journal("was applied but cannot be removed", GetLastError());
   return 0;
 }
 
 std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint32_t length) {
-  return journal_build(journal_store, bs.info.dwVolumeSerialNumber, file_id(), bs.size, blk.data, from, length);
+  return journal_build(journal_store, identity(), bs.size, blk.data, from, length);
 }
 
 int commit_journalled(const env_block& blk, std::uint32_t from, std::uint32_t length) {
@@ -303,7 +325,6 @@ int commit_journalled(const env_block& blk, std::uint32_t from, std::uint32_t le
     return refuse("cannot be written; the next access completes the change from its journal", e);
   }
   drop_journal(j);
-  unlock();
   return 0;
 }
 
@@ -323,20 +344,25 @@ int load(char* store, bool, env_block& blk) {
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (bs.file == INVALID_HANDLE_VALUE) return refuse("cannot be opened for reading and writing", GetLastError());
   }
-  OVERLAPPED ov{};
-  ov.OffsetHigh = lock_offset_high;
-  if (!LockFileEx(bs.file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) return refuse("cannot be locked", GetLastError());
-  bs.locked = true;
+  if (take_lock() != 0) return -1;
   if (!GetFileInformationByHandle(bs.file, &bs.info)) return refuse("cannot be examined", GetLastError());
   if ((bs.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || GetFileType(bs.file) != FILE_TYPE_DISK)
     return refuse("is not a regular file");
   bs.size = (std::uint64_t{bs.info.nFileSizeHigh} << 32) | bs.info.nFileSizeLow;
   if (bs.size > max_block) return refuse("is larger than 1 MiB");
   if (bs.size == 0) return refuse("is empty (a block of N bytes is N zero bytes: fsutil file createnew FILE N)");
-  if (settle() != 0) return -1;
+  // Each name of a block would look for a journal of its own.
+  if (bs.info.nNumberOfLinks > 1) {
+    char digits[24];
+    std::string_view n(digits, write_decimal(digits, bs.info.nNumberOfLinks));
+    con_say({"morvik: master environment ", bs.path, ": has ", n, " names; keep one\n"});
+    unlock();
+    return -1;
+  }
   auto cap = static_cast<std::uint32_t>(bs.size);
   if (!read_at(bs.file, store, cap, 0)) return refuse("cannot be read", GetLastError());
-  if (!well_formed(store, cap)) return refuse("is not a well-formed environment block (no closing NUL)");
+  if (settle(store) != 0) return -1;
+  if (!block_well_formed(store, cap)) return refuse("is not a well-formed environment block (no closing NUL)");
   blk.data = store;
   blk.capacity = cap;
   return 0;
@@ -344,10 +370,7 @@ int load(char* store, bool, env_block& blk) {
 
 int commit(const env_block& blk, std::uint32_t from, std::uint32_t to) {
   if (to > blk.capacity) to = blk.capacity;
-  if (from >= to) {
-    unlock();
-    return 0;
-  }
+  if (from >= to) return 0;
   if (from / page_size == (to - 1) / page_size) {
     std::uint32_t length = to - from;
     if (!read_at(bs.file, undo_store, length, from)) return refuse("cannot be read", GetLastError());
@@ -356,12 +379,13 @@ int commit(const env_block& blk, std::uint32_t from, std::uint32_t to) {
       if (write_at(bs.file, undo_store, length, from)) return refuse("cannot be written", e);
       return refuse("cannot be written, and the bytes it replaced cannot be put back", e);
     }
-    unlock();
     return 0;
   }
   return commit_journalled(blk, from, to - from);
 }
 
-void release() { unlock(); }
+void release() {}
+
+void let_go() { unlock(); }
 
 }  // namespace morvik::blockfile

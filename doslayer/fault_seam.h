@@ -14,7 +14,7 @@
 
 namespace morvik {
 
-enum class fault_call : std::uint8_t { open, read, write, pread, pwrite, fsync, flock, fstat, unlink, fallocate, readdir };
+enum class fault_call : std::uint8_t { open, read, write, pread, pwrite, fsync, lock, fstat, unlink, fallocate, readdir };
 
 enum class fault_file : std::uint8_t { any, file, journal, directory };
 

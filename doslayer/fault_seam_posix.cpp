@@ -100,8 +100,8 @@ ssize_t faulty_pwrite(int fd, const void* buf, size_t n, off_t at) {
 
 int faulty_fsync(int fd) { return judge(fault_call::fsync, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.fsync(fd); }
 
-int faulty_flock(int fd, int operation) {
-  return judge(fault_call::flock, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.flock(fd, operation);
+int faulty_lock(int fd, int command, struct flock* range) {
+  return judge(fault_call::lock, kind_of(fd)) == verdict::fail ? refuse() : real_syscalls.lock(fd, command, range);
 }
 
 int faulty_fstat(int fd, struct stat* st) {
@@ -133,7 +133,7 @@ syscall_table faulty_table() {
   t.pread = faulty_pread;
   t.pwrite = faulty_pwrite;
   t.fsync = faulty_fsync;
-  t.flock = faulty_flock;
+  t.lock = faulty_lock;
   t.fstat = faulty_fstat;
   t.unlink = faulty_unlink;
   t.fallocate = faulty_fallocate;
@@ -142,8 +142,8 @@ syscall_table faulty_table() {
 }
 
 // The text forms of a plan's fields, in the order of their enumerations.
-constexpr std::string_view call_names[] = {"open",  "read",  "write",  "pread",     "pwrite", "fsync",
-                                           "flock", "fstat", "unlink", "fallocate", "readdir"};
+constexpr std::string_view call_names[] = {"open", "read",  "write",  "pread",     "pwrite", "fsync",
+                                           "lock", "fstat", "unlink", "fallocate", "readdir"};
 constexpr std::string_view file_names[] = {"any", "file", "journal", "directory"};
 constexpr std::string_view kind_names[] = {"fail", "short_transfer", "short_then_fail", "kill", "short_then_kill"};
 struct error_name {

@@ -35,9 +35,12 @@ enum class master_access { read, edit };
 void master_select();
 
 // Opens the block for reading or for an edit. Returns 0 and fills `blk`, or
-// writes a message and returns -1 (a block file that cannot be used, or an
-// edit without a master environment). Every successful call is ended by
-// master_commit (edits) or master_release.
+// writes a message and returns -1 (a block that cannot be used, another
+// program holding it past the wait of MORVIK_LOCK_WAIT, or an edit without a
+// master environment). Every successful call is ended by master_commit
+// (edits) or master_release. A host shared with other programs is held from
+// the first access of a run until master_child_environ, master_send or
+// master_finish lets it go: the run is one unit.
 int find_master_env(master_access access, env_block& blk);
 
 // For the shell host: whether the shell can hold a variable of this name.

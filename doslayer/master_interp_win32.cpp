@@ -33,6 +33,7 @@
 #include "doslayer/codepage_win32.h"
 #include "doslayer/console.h"
 #include "doslayer/errors_win32.h"
+#include "doslayer/lock_wait.h"
 
 namespace morvik::interp {
 
@@ -58,7 +59,8 @@ struct interp_state {
   HANDLE process = nullptr;
   HANDLE mutex = nullptr;
   bool locked = false;
-  bool cached = false;  // old_block holds the block: the lock was held since it was read
+  bool taken_before = false;  // the run held the lock once and let it go
+  bool cached = false;        // old_block holds the block: the lock was held since it was read
   std::uintptr_t params = 0;
   // As read by the last load.
   std::uintptr_t env = 0;
@@ -394,9 +396,12 @@ const char* interpreter_name() { return image_text(); }
 int load(char* store, std::uint32_t setting, env_block& blk) {
   if (attach(true) != 0) return -1;
   if (!is.self_test && !is.locked) {
-    DWORD w = WaitForSingleObject(is.mutex, INFINITE);
+    std::uint32_t seconds = lock_wait_seconds();
+    DWORD w = WaitForSingleObject(is.mutex, seconds * 1000u);
+    if (w == WAIT_TIMEOUT) return say_lock_wait_ran_out(image_text(), seconds, is.taken_before);
     if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) return cannot_edit("its lock cannot be taken", GetLastError());
     is.locked = true;  // an abandoned lock: its MORVIK ended before or after its one write
+    is.taken_before = true;
     is.cached = false;
   }
   if (!is.cached) {

@@ -166,14 +166,20 @@ int master_commit(std::string_view, std::string_view, std::uint32_t from, std::u
   return shellhost::store_made() ? send_to_shell() : 0;
 }
 
+// Before a wait: the shell learns of the stores so far, and other runs may
+// use the block file meanwhile.
 int master_send() {
   master_select();
-  return send_to_shell();
+  int st = send_to_shell();
+  if (the_host == host::file) blockfile::let_go();
+  return st;
 }
 
 int master_finish() {
   if (the_host == host::unchosen) return 0;
-  return send_to_shell();
+  int st = send_to_shell();
+  if (the_host == host::file) blockfile::let_go();
+  return st;
 }
 
 char* const* master_child_environ() {
@@ -205,6 +211,9 @@ char* const* master_child_environ() {
   }
   if (!child_entry.empty()) child_envp[k++] = child_entry.data();
   child_envp[k] = nullptr;
+  // The program may run a MORVIK on the same block: the lock is given back,
+  // and this run reads the block afresh afterwards.
+  if (the_host == host::file) blockfile::let_go();
   return child_envp;
 }
 

@@ -58,6 +58,12 @@ void build_copy() {
   copy_built = true;
 }
 
+// Gives the host's lock back; the next access takes it again.
+void let_go() {
+  if (the_host == host::interpreter) interp::let_go();
+  if (the_host == host::file) blockfile::let_go();
+}
+
 }  // namespace
 
 void master_select() {
@@ -116,22 +122,22 @@ void master_release() {
 
 // A MORVIK that `exec` starts finds the same interpreter up its chain of
 // parents, or the same block file in its environment: it needs nothing more.
-// The interpreter's lock is given back first: the child edits the block, and
+// The lock is given back first: the child edits the block, and
 // this run reads it again afterwards.
 char* const* master_child_environ() {
   master_select();
-  if (the_host == host::interpreter) interp::let_go();
+  let_go();
   return dos_startup_environ();
 }
 
-// Before a wait: other MORVIKs may edit the interpreter's block meanwhile.
+// Before a wait: other MORVIKs may edit the block meanwhile.
 int master_send() {
-  if (the_host == host::interpreter) interp::let_go();
+  let_go();
   return 0;
 }
 
 int master_finish() {
-  if (the_host == host::interpreter) interp::let_go();
+  let_go();
   return 0;
 }
 

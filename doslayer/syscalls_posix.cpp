@@ -1,8 +1,11 @@
 #include "doslayer/syscalls_posix.h"
 
 #include <fcntl.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +20,34 @@ namespace {
 int open_call(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int openat_call(int dir_fd, const char* path, int flags, mode_t mode) { return ::openat(dir_fd, path, flags, mode); }
 int fcntl_call(int fd, int command, int arg) { return ::fcntl(fd, command, arg); }
+int lock_call(int fd, int command, struct flock* range) { return ::fcntl(fd, command, range); }
+int birth_time_call(int fd, std::uint64_t& seconds, std::uint32_t& nanoseconds) {
+#ifdef __linux__
+  struct statx sx;
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0) return -1;
+  if ((sx.stx_mask & STATX_BTIME) != 0) {
+    seconds = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
+    nanoseconds = sx.stx_btime.tv_nsec;
+    return 0;
+  }
+#else
+  (void)fd, (void)seconds, (void)nanoseconds;
+#endif
+  errno = ENOSYS;
+  return -1;
+}
+int generation_call(int fd, std::uint32_t& generation) {
+#ifdef __linux__
+  int g = 0;  // the file systems that keep one hand it over as an int
+  if (::ioctl(fd, FS_IOC_GETVERSION, &g) != 0) return -1;
+  generation = static_cast<std::uint32_t>(g);
+  return 0;
+#else
+  (void)fd, (void)generation;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
 int fallocate_call(int fd, int mode, off_t at, off_t n) {
 #ifdef __linux__
   return ::fallocate(fd, mode, at, n);
@@ -40,9 +71,11 @@ constexpr syscall_table real_syscalls = {
     .pwrite = ::pwrite,
     .lseek = ::lseek,
     .fsync = ::fsync,
-    .flock = ::flock,
+    .lock = lock_call,
     .fcntl = fcntl_call,
     .fstat = ::fstat,
+    .birth_time = birth_time_call,
+    .generation = generation_call,
     .fstatat = ::fstatat,
     .stat = ::stat,
     .lstat = ::lstat,

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
+
+#include <cstdint>
 
 namespace morvik {
 
@@ -25,9 +28,14 @@ struct syscall_table {
   ssize_t (*pwrite)(int fd, const void* buf, size_t n, off_t at);
   off_t (*lseek)(int fd, off_t at, int whence);
   int (*fsync)(int fd);
-  int (*flock)(int fd, int operation);
+  int (*lock)(int fd, int command, struct flock* range);  // fcntl's record locks
   int (*fcntl)(int fd, int command, int arg);
   int (*fstat)(int fd, struct stat* st);
+  // What tells one file from another that was given the same number later:
+  // its birth time (seconds, nanoseconds), or its generation. Each fails
+  // with ENOSYS where the host or its file system keeps none.
+  int (*birth_time)(int fd, std::uint64_t& seconds, std::uint32_t& nanoseconds);
+  int (*generation)(int fd, std::uint32_t& generation);
   int (*fstatat)(int dir_fd, const char* path, struct stat* st, int flags);
   int (*stat)(const char* path, struct stat* st);
   int (*lstat)(const char* path, struct stat* st);

@@ -148,10 +148,10 @@ for row in \
   "pwrite,file,short_then_fail,EIO|cannot be written (Input/output error)|old" \
   "fsync,file,fail,EIO|cannot be written (Input/output error)|old" \
   "pwrite,file,fail,EIO,1,lasting|cannot be written; the next access completes the change from its journal (Input/output error)|new" \
-  "flock,file,fail,ENOLCK|cannot be locked (No locks available)|old" \
+  "lock,file,fail,ENOLCK|cannot be locked (No locks available)|old" \
   "pwrite,journal,short_transfer,0||new" \
   "pwrite,file,short_transfer,0||new" \
-  "flock,file,fail,EINTR||new"; do
+  "lock,file,fail,EINTR||new"; do
   IFS='|' read -r fault msg after <<< "$row"
   new_block 8192; fill_pages
   before=$(cksum < "$MORVIK_MASTER")
@@ -301,6 +301,118 @@ stored: changed"
   expect "full disk" "$got" "$expected"
 else
   echo "(the full-disk test needs root and mount namespaces)" >&2
+fi
+
+# ---- the lock ---------------------------------------------------------------
+# A run holds the block's lock from its first access to its end; a program
+# that holds it longer than MORVIK_LOCK_WAIT (60 s unless set) makes the run
+# fail, having changed nothing. Another user who may only read the block
+# (0644) cannot hold the owner with flock, and a read lock holds it only for
+# the bound.
+new_block 4096
+chmod 644 "$MORVIK_MASTER"
+pub=$TMP/pub
+mkdir "$pub"; chmod 1777 "$pub"
+holder_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$TMP"
+  holder_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+cat > "$pub/holdlock.pl" <<'EOS'
+# holdlock.pl FILE SECONDS SIGNAL: a read lock of the whole FILE (a record
+# lock of the process), then SIGNAL is made, then SECONDS of sleep.
+use Fcntl qw(F_SETLKW F_RDLCK SEEK_SET);
+open(my $f, '<', $ARGV[0]) or die "open: $!";
+my $range = pack('s s x4 q q i x4', F_RDLCK, SEEK_SET, 0, 0, 0);
+fcntl($f, F_SETLKW, $range) or die "lock: $!";
+open(my $s, '>', $ARGV[2]) or die "signal: $!";
+close $s;
+sleep $ARGV[1];
+EOS
+# hold_lock SECONDS: another program holds a read lock of the block for
+# SECONDS; returns once it holds it.
+hold_lock() {
+  rm -f "$pub/held"
+  "${holder_user[@]}" perl "$pub/holdlock.pl" "$MORVIK_MASTER" "$1" "$pub/held" </dev/null >/dev/null 2>&1 &
+  holder=$!
+  for _ in $(seq 200); do [ -e "$pub/held" ] && return; sleep 0.05; done
+  fail "the lock holder never held the lock"
+}
+ms() { date +%s%3N; }
+in_use() { echo "morvik: master environment $MORVIK_MASTER: in use by another program (waited $1 s; MORVIK_LOCK_WAIT sets the wait)${2:-}"; }
+
+"${holder_user[@]}" flock -s "$MORVIK_MASTER" sleep 5 &
+flocker=$!
+sleep 0.2
+t0=$(ms); run 'A=1'; t1=$(ms)
+expect "another's flock: status" "$rc" 0
+[ $((t1 - t0)) -lt 2000 ] || fail "another user's flock held the run for $((t1 - t0)) ms"
+kill "$flocker" 2>/dev/null; wait "$flocker" 2>/dev/null
+
+hold_lock 20
+before=$(cksum < "$MORVIK_MASTER")
+for row in "1|1" "0|0" "01|1"; do
+  t0=$(ms); MORVIK_LOCK_WAIT=${row%|*} run 'B=2'; t1=$(ms)
+  waited=${row#*|}
+  expect "wait $waited: status" "$rc" 255
+  expect "wait $waited: message" "$err" "$(in_use "$waited")"
+  elapsed=$((t1 - t0))
+  [ "$elapsed" -ge $((waited * 1000)) ] && [ "$elapsed" -lt $((waited * 1000 + 1500)) ] || fail "wait $waited: ended after $elapsed ms"
+done
+MORVIK_LOCK_WAIT=0 run; expect "a listing waits too" "$rc" 255
+expect "the held block unchanged" "$(cksum < "$MORVIK_MASTER")" "$before"
+kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+# A setting that is not a whole number of seconds is the default: the run
+# waits for a holder of two seconds.
+hold_lock 2
+t0=$(ms); MORVIK_LOCK_WAIT=1.5 run 'B=2'; t1=$(ms)
+expect "wait 1.5 is the default: status" "$rc" 0
+[ $((t1 - t0)) -ge 1000 ] || fail "wait 1.5: did not wait ($((t1 - t0)) ms)"
+wait "$holder" 2>/dev/null
+
+# The lock is let go while a program started by exec runs, and taken again
+# after it: a program that took it meanwhile and holds it makes the next
+# store fail, saying that the stores before it are kept.
+cat > "$TMP/holder.sh" <<EOS
+#!/bin/sh
+rm -f "$pub/held"
+perl "$pub/holdlock.pl" "$MORVIK_MASTER" 20 "$pub/held" </dev/null >/dev/null 2>&1 &
+for _ in \$(seq 200); do [ -e "$pub/held" ] && exit 0; sleep 0.05; done
+EOS
+chmod +x "$TMP/holder.sh"
+printf 'X=1\nexec(%s)\nY=2\n' "$TMP/holder.sh" > retake.txt
+MORVIK_LOCK_WAIT=1 run 'batch(retake.txt)'
+expect "taken again: status" "$rc" 255
+expect "taken again: message" "$err" "$(in_use 1 "; what this run stored before it let the lock go is kept")
+batch file aborted at line 3"
+expect "taken again: the store before kept" "$(stored X)" 1
+expect "taken again: nothing after" "$(stored Y)" '<unset>'
+pkill -f "$pub/holdlock.pl" 2>/dev/null
+wait 2>/dev/null
+
+# A block with a second name, in another directory, would have two journals:
+# refused until one name is left.
+new_block 4096
+mkdir "$TMP/other"
+ln "$MORVIK_MASTER" "$TMP/other/block"
+run 'A=1'
+expect "two names: status" "$rc" 255
+expect "two names: message" "$err" "morvik: master environment $MORVIK_MASTER: has 2 names; keep one"
+MORVIK_MASTER=$TMP/other/block run
+expect "two names: a listing too" "$err" "morvik: master environment $TMP/other/block: has 2 names; keep one"
+rm "$TMP/other/block"
+run 'A=1'; expect "one name again" "$rc" 0
+
+# MORVIK_MASTER_FD is accepted only for the pair of anonymous files that a
+# run makes for the programs it starts: a file of a memory file system named
+# there is not a master environment, and is not written.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  fb=$(mktemp /dev/shm/morvik-test.XXXXXX); fj=$(mktemp /dev/shm/morvik-test.XXXXXX)
+  truncate -s 4096 "$fb"
+  got=$(exec 7<>"$fb" 8<>"$fj"; MORVIK_MASTER_FD="7:$(stat -c %i "$fb"),8:$(stat -c %i "$fj")" env -u MORVIK_MASTER "$MORVIK" 'X=1' 2>&1; echo "rc=$?")
+  case $got in *"no master environment to store into"*rc=255) ;; *) fail "a forged descriptor pair: $got";; esac
+  cmp -s -n 4096 "$fb" /dev/zero || fail "the forged block was written"
+  rm -f "$fb" "$fj"
 fi
 
 finish

@@ -16,6 +16,27 @@ for p in 1 17 32; do
 done
 block_well_formed || fail "block malformed after concurrent stores"
 
+# A run is one unit: 20 concurrent scripts of 50 increments each, every line
+# reading N and storing it again, lose no increment.
+for i in $(seq 50); do echo 'N=add(trans(N),1)'; done > inc.txt
+new_block 4096
+"$MORVIK" N=0
+for p in $(seq 20); do "$MORVIK" 'batch(inc.txt)' || echo "a batch failed" >&2 & done
+wait
+expect "20 x 50 increments" "$(stored N)" 1000
+
+# The same through the shell integration: a program started by exec runs ten
+# such scripts at once on the pair of anonymous files it inherits, each
+# through a lock of its own.
+cat > incs.sh <<EOS
+#!/bin/sh
+for p in 1 2 3 4 5 6 7 8 9 10; do "$MORVIK" 'batch($TMP/inc.txt)' & done
+wait
+EOS
+chmod +x incs.sh
+got=$(env -u MORVIK_MASTER bash -c 'eval "$("$1" --init bash)"; N=0; export N; morvik "exec($2/incs.sh)"; echo "N=$N"' _ "$MORVIK" "$TMP" 2>&1)
+expect "10 x 50 increments through exec" "$got" "N=500"
+
 # Writers killed at random instants: the block always parses, every entry
 # keeps its '=', and the last value of each variable is an old or a new one.
 new_block 65536
