@@ -1,9 +1,50 @@
-// A message line in one piece, whatever the host.
+// The console streams on every host: the standard output's buffer, the
+// order of the two streams, a message line in one piece and the output that
+// could not be written.
 #include <cstring>
 
 #include "doslayer/console.h"
+#include "doslayer/console_host.h"
 
 namespace morvik {
+
+namespace {
+
+char out_buf[4096];
+std::size_t out_len = 0;
+// The first error of each stream's writes (0: none yet). A stream that
+// failed is written no more: the rest of its output would come after a gap.
+int out_error = 0;
+int err_error = 0;
+
+void write_out(const char* data, std::size_t n) {
+  if (out_error == 0) out_error = host_console::write(con_stream::out, data, n);
+}
+
+}  // namespace
+
+void con_flush() {
+  if (out_len == 0) return;  // nothing written: its page stays untouched
+  write_out(out_buf, out_len);
+  out_len = 0;
+}
+
+void con_write(con_stream stream, std::string_view s) {
+  if (stream == con_stream::err) {
+    con_flush();
+    if (err_error == 0 && !s.empty()) err_error = host_console::write(con_stream::err, s.data(), s.size());
+    return;
+  }
+  if (s.size() > sizeof out_buf - out_len) {
+    con_flush();
+    if (s.size() > sizeof out_buf) {
+      write_out(s.data(), s.size());
+      return;
+    }
+  }
+  std::memcpy(out_buf + out_len, s.data(), s.size());
+  out_len += s.size();
+}
 
 void con_say(std::initializer_list<std::string_view> parts) {
   char line[1024];
@@ -22,6 +63,20 @@ void con_say(std::initializer_list<std::string_view> parts) {
     n += s.size();
   }
   con_write(con_stream::err, std::string_view(line, n));
+}
+
+int con_finish(int code) {
+  con_flush();
+  if (out_error == 0 && err_error == 0) return code;
+  if (err_error == 0) {
+    con_say({"morvik: the standard output could not be written (", host_console::error_text(out_error), ")\n"});
+  }
+  return 255;
+}
+
+void con_forget_errors() {
+  out_error = 0;
+  err_error = 0;
 }
 
 }  // namespace morvik

@@ -1,41 +1,18 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-#include "doslayer/console.h"
+#include "doslayer/console_host.h"
 #include "doslayer/io_posix.h"
 
 namespace morvik {
 
-namespace {
-
-char out_buf[4096];
-std::size_t out_len = 0;
-
-}  // namespace
-
-void con_flush() {
-  if (out_len == 0) return;  // nothing written: its page stays untouched
-  posix_io::write_all(1, out_buf, out_len);
-  out_len = 0;
+// A reader that closed its pipe ends the program by SIGPIPE, as it ends
+// any tool; where SIGPIPE is ignored the write fails with EPIPE instead.
+int host_console::write(con_stream stream, const char* data, std::size_t n) {
+  if (posix_io::write_all(stream == con_stream::out ? 1 : 2, data, n)) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
-void con_write(con_stream stream, std::string_view s) {
-  if (stream == con_stream::err) {
-    con_flush();
-    posix_io::write_all(2, s.data(), s.size());
-    return;
-  }
-  if (s.size() > sizeof out_buf - out_len) {
-    con_flush();
-    if (s.size() > sizeof out_buf) {
-      posix_io::write_all(1, s.data(), s.size());
-      return;
-    }
-  }
-  std::memcpy(out_buf + out_len, s.data(), s.size());
-  out_len += s.size();
-}
+const char* host_console::error_text(int err) { return std::strerror(err); }
 
 }  // namespace morvik

@@ -15,14 +15,20 @@
 
 #include "doslayer/ansi_colours.h"
 #include "doslayer/codepage_win32.h"
+#include "doslayer/console_host.h"
+#include "doslayer/errors_win32.h"
 
 namespace morvik {
 
 namespace {
 
-char out_buf[4096];
-std::size_t out_len = 0;
 wchar_t wide_buf[4096];
+
+// The error of a call that failed, never 0.
+int last_error() {
+  DWORD err = ::GetLastError();
+  return err != 0 ? static_cast<int>(err) : ERROR_WRITE_FAULT;
+}
 
 HANDLE std_handle(con_stream stream) {
   HANDLE h = ::GetStdHandle(stream == con_stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -55,9 +61,9 @@ bool host_set_attribute(con_stream stream, std::uint16_t attribute) {
   return h != nullptr && ::SetConsoleTextAttribute(h, attribute);
 }
 
-void host_write(con_stream stream, std::string_view bytes, bool console) {
+int host_write(con_stream stream, std::string_view bytes, bool console) {
   HANDLE h = std_handle(stream);
-  if (h == nullptr) return;
+  if (h == nullptr) return ERROR_INVALID_HANDLE;  // no stream to write on
   const char* data = bytes.data();
   std::size_t n = bytes.size();
   if (console && ::GetConsoleOutputCP() != win32::code_page()) {
@@ -65,21 +71,23 @@ void host_write(con_stream stream, std::string_view bytes, bool console) {
       // Pieces that surely fit the wide buffer: a byte gives one unit at most.
       std::size_t piece = n < sizeof wide_buf / sizeof wide_buf[0] - 1 ? n : sizeof wide_buf / sizeof wide_buf[0] - 1;
       std::size_t units = win32::to_wide(std::string_view(data, piece), wide_buf, piece);
-      if (units > piece) return;
+      if (units > piece) return ERROR_NO_UNICODE_TRANSLATION;
       DWORD done = 0;
-      if (!::WriteConsoleW(h, wide_buf, static_cast<DWORD>(units), &done, nullptr)) return;
+      if (!::WriteConsoleW(h, wide_buf, static_cast<DWORD>(units), &done, nullptr)) return last_error();
       data += piece;
       n -= piece;
     }
-    return;
+    return 0;
   }
   while (n > 0) {
     DWORD done = 0;
     DWORD chunk = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
-    if (!::WriteFile(h, data, chunk, &done, nullptr) || done == 0) return;
+    if (!::WriteFile(h, data, chunk, &done, nullptr)) return last_error();
+    if (done == 0) return ERROR_WRITE_FAULT;
     data += done;
     n -= done;
   }
+  return 0;
 }
 
 constexpr win32::console_calls host_calls = {host_get_mode, host_set_mode, host_get_attribute, host_set_attribute, host_write};
@@ -110,7 +118,7 @@ void follow(ansi_scanner& scanner, std::string_view bytes) {
 
 // The text with the sequences taken out, each colour sequence setting the
 // attribute where it stood.
-void write_shown(con_stream stream, ansi_scanner& scanner, std::string_view bytes) {
+int write_shown(con_stream stream, ansi_scanner& scanner, std::string_view bytes) {
   if (!colours_known) {
     std::uint16_t start = 0x07;
     calls->get_attribute(stream, start);
@@ -119,43 +127,41 @@ void write_shown(con_stream stream, ansi_scanner& scanner, std::string_view byte
   }
   while (!bytes.empty()) {
     ansi_piece p = ansi_next(scanner, colours, bytes);
-    if (p.text > 0) calls->write(stream, bytes.substr(0, p.text), true);
+    if (p.text > 0) {
+      int err = calls->write(stream, bytes.substr(0, p.text), true);
+      if (err != 0) return err;
+    }
     if (p.sgr) calls->set_attribute(stream, ansi_attribute(colours));
     bytes.remove_prefix(p.text + p.skip);
   }
+  return 0;
 }
 
-void write_bytes(con_stream stream, const char* data, std::size_t n) {
-  if (n == 0) return;
+}  // namespace
+
+int host_console::write(con_stream stream, const char* data, std::size_t n) {
   std::string_view bytes(data, n);
   std::uint32_t mode = 0;
-  if (!calls->get_mode(stream, mode)) {
-    calls->write(stream, bytes, false);
-    return;
-  }
+  if (!calls->get_mode(stream, mode)) return calls->write(stream, bytes, false);
   ansi_scanner& scanner = scanner_of(stream);
-  if (!scanner.inside() && std::memchr(data, '\x1b', n) == nullptr) {
-    calls->write(stream, bytes, true);
-    return;
-  }
+  if (!scanner.inside() && std::memchr(data, '\x1b', n) == nullptr) return calls->write(stream, bytes, true);
   if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
     follow(scanner, bytes);
-    calls->write(stream, bytes, true);
-    return;
+    return calls->write(stream, bytes, true);
   }
   if (!vt_refused) {
     if (calls->set_mode(stream, mode | vt_mode)) {
       follow(scanner, bytes);
-      calls->write(stream, bytes, true);
+      int err = calls->write(stream, bytes, true);
       calls->set_mode(stream, mode);
-      return;
+      return err;
     }
     vt_refused = true;
   }
-  write_shown(stream, scanner, bytes);
+  return write_shown(stream, scanner, bytes);
 }
 
-}  // namespace
+const char* host_console::error_text(int err) { return win32::error_text(static_cast<unsigned long>(err)); }
 
 void win32::use_console_calls(const console_calls* replacement) {
   calls = replacement != nullptr ? replacement : &host_calls;
@@ -164,29 +170,7 @@ void win32::use_console_calls(const console_calls* replacement) {
   colours = ansi_colours{};
   colours_known = false;
   vt_refused = false;
-}
-
-void con_flush() {
-  if (out_len == 0) return;
-  write_bytes(con_stream::out, out_buf, out_len);
-  out_len = 0;
-}
-
-void con_write(con_stream stream, std::string_view s) {
-  if (stream == con_stream::err) {
-    con_flush();
-    write_bytes(con_stream::err, s.data(), s.size());
-    return;
-  }
-  if (s.size() > sizeof out_buf - out_len) {
-    con_flush();
-    if (s.size() > sizeof out_buf) {
-      write_bytes(con_stream::out, s.data(), s.size());
-      return;
-    }
-  }
-  std::memcpy(out_buf + out_len, s.data(), s.size());
-  out_len += s.size();
+  con_forget_errors();
 }
 
 }  // namespace morvik

@@ -18,12 +18,14 @@ struct console_calls {
   // The console's text attribute.
   bool (*get_attribute)(con_stream stream, std::uint16_t& attribute);
   bool (*set_attribute)(con_stream stream, std::uint16_t attribute);
-  // Writes the bytes, converted for the console when `console`.
-  void (*write)(con_stream stream, std::string_view bytes, bool console);
+  // Writes the bytes, converted for the console when `console`: 0 when they
+  // were all written, else the error that stopped the write (GetLastError's).
+  int (*write)(con_stream stream, std::string_view bytes, bool console);
 };
 
 // From now on the console streams make these calls (nullptr: Win32's), and
-// start afresh: no attribute known yet, no sequence begun, no mode refused.
+// start afresh: no attribute known yet, no sequence begun, no mode refused,
+// no write failed.
 void use_console_calls(const console_calls* calls);
 
 }  // namespace morvik::win32

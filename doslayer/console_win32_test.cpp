@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -23,6 +24,8 @@ struct fake_console {
   kind k = kind::file;
   std::uint32_t mode = plain_mode;
   std::uint16_t attribute = 0x07;
+  int out_error = 0;  // what a write on each stream fails with (0: none)
+  int err_error = 0;
   std::string log;  // what the streams did, in order
 };
 fake_console fake;
@@ -58,7 +61,7 @@ bool fake_set_attribute(con_stream, std::uint16_t attribute) {
   return true;
 }
 
-void fake_write(con_stream s, std::string_view bytes, bool console) {
+int fake_write(con_stream s, std::string_view bytes, bool console) {
   fake.log += std::string("|") + name(s);
   if (!console) {
     fake.log += "/file";
@@ -67,6 +70,9 @@ void fake_write(con_stream s, std::string_view bytes, bool console) {
   }
   fake.log += ":";
   fake.log.append(bytes);
+  const int error = s == con_stream::out ? fake.out_error : fake.err_error;
+  if (error != 0) fake.log += "(failed)";
+  return error;
 }
 
 constexpr win32::console_calls fake_calls = {fake_get_mode, fake_set_mode, fake_get_attribute, fake_set_attribute, fake_write};
@@ -126,6 +132,67 @@ TEST_F(fake_console_streams, WritesWithEscapeSequences) {
     con_flush();
     EXPECT_EQ(fake.log, c.log);
     EXPECT_EQ(fake.mode, mode) << c.log;
+  }
+}
+
+// A write that fails: the stream is written no more, the run ends with 255
+// whatever its status was, and the message goes on the error stream only
+// while that one can be written. A failure inside a text whose colours
+// become attributes stops the text there.
+TEST_F(fake_console_streams, AFailedWriteEndsTheRunWith255) {
+  struct failure_case {
+    kind k;
+    int out_error;
+    int err_error;
+    std::initializer_list<std::pair<con_stream, const char*>> writes;
+    int status;  // given to con_finish
+    int ends_with;
+    const char* log;  // up to the message, if there is one
+    bool message;
+  };
+  const failure_case cases[] = {
+      {kind::file, 0, 0, {{out, "a"}, {err, "b"}}, 3, 3, "|out/file:a|err/file:b", false},
+      {kind::file,
+       ERROR_DISK_FULL,
+       0,
+       {{out, "a"}, {err, "b"}, {out, "c"}},
+       3,
+       255,
+       "|out/file:a(failed)|err/file:b|err/file:",
+       true},
+      {kind::file, 0, ERROR_NO_DATA, {{err, "b"}, {out, "a"}, {err, "c"}}, 0, 255, "|err/file:b(failed)|out/file:a", false},
+      {kind::file,
+       ERROR_DISK_FULL,
+       ERROR_NO_DATA,
+       {{out, "a"}, {err, "b"}},
+       0,
+       255,
+       "|out/file:a(failed)|err/file:b(failed)",
+       false},
+      {kind::vt_refused,
+       0,
+       ERROR_INVALID_HANDLE,
+       {{err, "a\x1b[31mb"}, {err, "c"}},
+       0,
+       255,
+       "|mode 7 refused|err:a(failed)",
+       false},
+  };
+  for (const failure_case& c : cases) {
+    fake = fake_console{};
+    fake.k = c.k;
+    fake.out_error = c.out_error;
+    fake.err_error = c.err_error;
+    win32::use_console_calls(&fake_calls);
+    for (const auto& [stream, s] : c.writes) con_write(stream, s);
+    EXPECT_EQ(con_finish(c.status), c.ends_with) << c.log;
+    const std::string message = "morvik: the standard output could not be written (";
+    if (c.message) {
+      EXPECT_EQ(fake.log.substr(0, std::strlen(c.log)), c.log);
+      EXPECT_EQ(fake.log.substr(std::strlen(c.log), message.size()), message) << fake.log;
+    } else {
+      EXPECT_EQ(fake.log, c.log);
+    }
   }
 }
 

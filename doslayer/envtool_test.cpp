@@ -16,7 +16,12 @@
 //       by side, as `start /b` makes them on Windows;
 //   envtool kill-after MILLISECONDS COMMAND
 //       starts COMMAND, ends it from outside after MILLISECONDS (if it still
-//       runs), and exits with 0.
+//       runs), and exits with 0;
+//   envtool unwritable out|err|pipe COMMAND LINE
+//       runs COMMAND LINE with its standard output (out) or its error stream
+//       (err) on a handle it cannot write (a file opened for reading only),
+//       or its standard output on a pipe whose reader has gone (pipe); the
+//       other streams are this program's. Exits with its exit code.
 #include <windows.h>
 
 #include <cstdio>
@@ -116,6 +121,51 @@ int kill_after(const wchar_t* ms, const wchar_t* command) {
   return 0;
 }
 
+// The command line after the program's name and `words` more words.
+const wchar_t* after_words(const wchar_t* line, int words) {
+  for (int i = 0; i <= words; ++i) {
+    bool quoted = false;
+    for (; *line != L'\0' && (quoted || (*line != L' ' && *line != L'\t')); ++line)
+      if (*line == L'"') quoted = !quoted;
+    while (*line == L' ' || *line == L'\t') ++line;
+  }
+  return line;
+}
+
+int unwritable(const wchar_t* stream) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE bad = INVALID_HANDLE_VALUE;
+  if (std::wcscmp(stream, L"pipe") == 0) {
+    HANDLE reader = nullptr;
+    if (!CreatePipe(&reader, &bad, &inherited, 0)) return 2;
+    CloseHandle(reader);
+  } else if (std::wcscmp(stream, L"out") == 0 || std::wcscmp(stream, L"err") == 0) {
+    bad = CreateFileW(L"unwritable.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (bad == INVALID_HANDLE_VALUE) return 2;
+  } else {
+    return 2;
+  }
+  const bool err = std::wcscmp(stream, L"err") == 0;
+  std::wstring cmd(after_words(GetCommandLineW(), 2));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = err ? GetStdHandle(STD_OUTPUT_HANDLE) : bad;
+  si.hStdError = err ? bad : GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi{};
+  if (cmd.empty() || !CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    std::fprintf(stderr, "envtool: cannot start the command (%lu)\n", GetLastError());
+    return 2;
+  }
+  CloseHandle(bad);
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  return static_cast<int>(code);
+}
+
 }  // namespace
 
 int main() {
@@ -125,8 +175,9 @@ int main() {
   if (argc == 3 && std::wcscmp(argv[1], L"dump") == 0) return dump(argv[2]);
   if (argc >= 3 && std::wcscmp(argv[1], L"together") == 0) return together(argc, argv);
   if (argc == 4 && std::wcscmp(argv[1], L"kill-after") == 0) return kill_after(argv[2], argv[3]);
+  if (argc >= 4 && std::wcscmp(argv[1], L"unwritable") == 0) return unwritable(argv[2]);
   std::fprintf(stderr,
                "usage: envtool launch ENTRY... -- COMMAND LINE | envtool dump FILE | envtool together COMMAND... | envtool "
-               "kill-after MILLISECONDS COMMAND\n");
+               "kill-after MILLISECONDS COMMAND | envtool unwritable out|err|pipe COMMAND LINE\n");
   return 2;
 }

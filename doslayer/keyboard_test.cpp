@@ -455,7 +455,10 @@ TEST(string_on_a_terminal, the_end_of_input_takes_the_line_begun_and_otherwise_c
       EXPECT_TRUE(run.wait_for(e.echo)) << e.what;
     }
     run.hang_up();
-    EXPECT_TRUE(exited_ok(run.finish())) << e.what;
+    // The line feed that ends the line goes to a terminal that hung up: it
+    // is lost, so the status is 255; the store was made and stays.
+    const int st = run.finish();
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 255) << e.what << ": " << st;
     EXPECT_EQ(block.entries(), e.stored) << e.what;
   }
 }

@@ -9,7 +9,8 @@ namespace morvik {
 // The program's start, from main's arguments: records the environment the
 // host started it with and turns the command line into the program's name
 // and the words of its command tail. A POSIX host hands the words as they
-// are; on Windows the tail is the command line after the program's name as
+// are, and keeps a standard stream that the caller closed from being taken
+// by a file the program opens; on Windows the tail is the command line after the program's name as
 // typed, one word (none when nothing follows the name), and the environment
 // is the process's own, converted to the code page of the texts.
 void dos_startup_main(int& argc, char**& argv, char** envp);
@@ -25,7 +26,8 @@ char* const* dos_startup_environ();
 // match as the host matches them (on Windows ignoring case).
 const char* dos_getenv(const char* name);
 
-// Ends the process with `code` after flushing the standard output.
+// Ends the process with `code` after the master environment's last changes
+// and the standard output are written; with 255 when output was lost.
 [[noreturn]] void dos_exit(int code);
 
 // The calendar time in seconds.

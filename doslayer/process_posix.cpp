@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,11 +17,28 @@ namespace morvik {
 namespace {
 char** startup_env = nullptr;
 char* empty_env[] = {nullptr};
+
+// A standard stream that the caller closed stays closed: a file the program
+// opens would otherwise take its number and get the output or the messages
+// (a block file its echo). /dev/null opened for reading holds the number: a
+// write fails there as on a closed stream (EBADF), a read finds the end. One
+// poll tells which are closed; programs started later get them closed.
+void hold_closed_streams() {
+  pollfd fds[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  if (::poll(fds, 3, 0) <= 0) return;
+  for (const pollfd& p : fds) {
+    if ((p.revents & POLLNVAL) != 0 && ::open("/dev/null", O_RDONLY | O_NOCTTY | O_CLOEXEC) != p.fd) return;
+  }
+}
+
 }  // namespace
 
 void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
 
-void dos_startup_main(int&, char**&, char** envp) { dos_startup(envp); }
+void dos_startup_main(int&, char**&, char** envp) {
+  hold_closed_streams();
+  dos_startup(envp);
+}
 
 bool dos_shell_integration() { return true; }
 
@@ -60,7 +79,7 @@ const char* dos_getenv(const char* name) {
 
 void dos_exit(int code) {
   if (master_finish() != 0 && code == 0) code = 255;
-  con_flush();
+  code = con_finish(code);
   // Nothing is left to do at exit: every output was written above, and the
   // program keeps no C streams; the library's destructors are skipped.
   ::_exit(code);

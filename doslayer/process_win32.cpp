@@ -143,7 +143,7 @@ const char* dos_getenv(const char* name) {
 
 void dos_exit(int code) {
   if (master_finish() != 0 && code == 0) code = 255;
-  con_flush();
+  code = con_finish(code);
   ::ExitProcess(static_cast<UINT>(code));
 }
 

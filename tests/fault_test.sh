@@ -77,6 +77,58 @@ ro_err=$("${as_user[@]}" env MORVIK_MASTER="$MORVIK_MASTER" "$MORVIK" 'B=2' 2>&1
 case $ro_err in *"cannot be opened for reading and writing (Permission denied)"*rc=255) ;; *) fail "read-only: $ro_err";; esac
 expect "read-only block unchanged" "$(cksum < "$MORVIK_MASTER")" "$before"
 
+# ---- lost output ------------------------------------------------------------
+# Output that cannot be written makes the status 255, the status of level()
+# too, with a message on the error stream while that one can be written
+# (never on the standard output, which carries data); the stores of the run
+# stay. A stream that was not written loses nothing. The block file, opened
+# while a stream is closed, must not take its place.
+new_block 4096
+printf 'echo(one)\nlevel(3)\n' > level.txt
+printf 'S=string(Name)\necho(data)\nlevel(4)\n' > prompt.txt
+full="morvik: the standard output could not be written (No space left on device)"
+closed="morvik: the standard output could not be written (Bad file descriptor)"
+# LABEL ! ARGUMENTS ! REDIRECTIONS ! STATUS ! STANDARD OUTPUT ! ERROR STREAM ! STORED
+while IFS='!' read -r label args redirections status want_out want_err stored_as; do
+  eval "\"\$MORVIK\" $args $redirections" >"$TMP/lost.out" 2>"$TMP/lost.err" </dev/null
+  rc=$?
+  expect "$label: status" "$rc" "$status"
+  expect "$label: output" "$(cat "$TMP/lost.out")" "$want_out"
+  expect "$label: message" "$(cat "$TMP/lost.err")" "${want_err/FULL/$full}"
+  [ -z "$stored_as" ] || expect "$label: stored" "$(stored "${stored_as%%=*}")" "${stored_as#*=}"
+done <<EOF
+echo to a full device!'X=echo(hi)'!>/dev/full!255!!FULL!X=hi
+the listing to a full device!!>/dev/full!255!!FULL!
+--help to a full device!--help!>/dev/full!255!!FULL!
+a closed standard output!'Y=echo(hi)'!>&-!255!!$closed!Y=hi
+nothing written on a closed standard output!'Z=add(1,2)'!>&-!0!!!Z=3
+level() and lost output!'batch(level.txt)'!>/dev/full!255!!FULL!
+a failure and its message lost!'foo()'!2>/dev/full!255!!!
+a prompt lost after level()!'batch(prompt.txt)'!2>/dev/full!255!data!!S=<unset>
+output with the error stream unwritten!'W=echo(hi)'!2>/dev/full!0!hi!!W=hi
+both streams lost!'V=echo(hi)'!>/dev/full 2>/dev/full!255!!!V=hi
+a closed error stream and a failure!'Q=foo()'!2>&-!255!!!Q=<unset>
+EOF
+# A closed stream stays closed: no file the program opens takes its place.
+expect "the block after writes on lost streams" "$(block_entries | tr '\n' ' ')" "X=hi Y=hi Z=3 W=hi V=hi "
+
+# A reader that closed its pipe ends the program by SIGPIPE, as any tool
+# (141 in bash); where the program was started with SIGPIPE ignored, the
+# write fails instead (255 and the message). The output is many times a
+# pipe's buffer, so that writes are left when the reader has gone.
+for n in $(seq 3000); do echo "echo($(printf 'x%.0s' $(seq 100)))"; done > long.txt
+"$MORVIK" 'batch(long.txt)' 2>"$TMP/lost.err" | head -c1 >/dev/null
+expect "a closed pipe: status" "${PIPESTATUS[0]}" 141
+expect "a closed pipe: message" "$(cat "$TMP/lost.err")" ""
+got=$(trap '' PIPE; "$MORVIK" 'batch(long.txt)' 2>"$TMP/lost.err" | head -c1 >/dev/null; echo "${PIPESTATUS[0]}")
+expect "a closed pipe, SIGPIPE ignored: status" "$got" 255
+expect "a closed pipe, SIGPIPE ignored: message" "$(cat "$TMP/lost.err")" \
+  "morvik: the standard output could not be written (Broken pipe)"
+
+# Under the shell integration too: the shell gets the value, the status is 255.
+got=$(MORVIK_MASTER='' bash -c 'eval "$("$1" --init bash)"; morvik "Y=echo(hi)" >/dev/full; echo "$? $Y"' _ "$MORVIK" 2>&1)
+expect "lost output under the shell integration" "$got" "$full"$'\n'"255 hi"
+
 # ---- the journal ------------------------------------------------------------
 # fill_pages: 40 entries of 125 bytes and A=old in a block of 8192, so that a
 # change of P1 moves every entry and spans two pages (the journal's path).

@@ -1,0 +1,18 @@
+// Inside the layer only: what the console streams' portable part
+// (console.cpp: the buffer, the order of the streams, lost output) asks of
+// the host.
+#pragma once
+
+#include <cstddef>
+
+#include "doslayer/console.h"
+
+namespace morvik::host_console {
+
+// Writes all `n` bytes on the stream: 0 when they were written, else the
+// host's code of the error that stopped the write.
+int write(con_stream stream, const char* data, std::size_t n);
+// The host's words for an error code of `write`, for the message.
+const char* error_text(int err);
+
+}  // namespace morvik::host_console
