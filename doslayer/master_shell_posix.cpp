@@ -47,10 +47,10 @@ constexpr std::uint32_t renewed = 1u << 31;
 // that a run that tells the shell nothing never touches it). Past the chunk
 // it has room for the longest assignment: a name of text_max characters
 // three times (zsh's code) and a value of text_max quoted, which POSIX
-// quoting makes at most four times longer.
+// quoting makes at most 17 times longer (a new line is '"$__morvik_nl"').
 constexpr std::size_t code_chunk = 65536;
 text_base& code_buffer() {
-  static bounded_text<code_chunk + 7 * text_max + 256> code(uncleared);
+  static bounded_text<code_chunk + 20 * text_max + 256> code(uncleared);
   return code;
 }
 
