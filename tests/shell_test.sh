@@ -269,6 +269,31 @@ got=$(QUOTES=$QUOTES MORVIK_ENVSIZE=200000 CUT_BIN=$TMP/cutbin CUT_INIT=$(PATH="
   done' 2>&1)
 expect "killed at random moments" "$got" ""
 
+# What a run sends stays bounded: the shell keeps all of it until the run
+# ends, so thirty values of 30,000 characters changed on every pass of a long
+# batch grow the calling bash at most three times as much as the same values
+# stored once, plus the size of the environment.
+big=$(head -c 29990 /dev/zero | tr '\0' x)
+{
+  echo 'P=0'
+  for p in $(seq 300); do
+    echo 'P=add(trans(P),1)'
+    for k in $(seq 30); do echo "V$k=concat(trans(BIG),trans(P))"; done
+  done
+} > passes.txt
+{ echo 'P=300'; for k in $(seq 30); do echo "V$k=concat(trans(BIG),300)"; done; } > once.txt
+# The growth of bash's peak resident set in KiB, then the environment's size.
+peak_growth() {
+  BIG=$big MORVIK_ENVSIZE=1000000 bash -c 'eval "$("$MORVIK" --init bash)"
+    hwm() { while read -r k v u; do [ "$k" = VmHWM: ] && echo "$v"; done < /proc/$$/status; }
+    before=$(hwm); morvik "batch($1)"; echo "$(( $(hwm) - before )) $(( $(env | wc -c) / 1024 )) ${#V30}"' bash "$1"
+}
+read -r passes env_kib len < <(peak_growth passes.txt)
+read -r once _ len_once < <(peak_growth once.txt)
+expect "long batch: the values" "$len $len_once" "29993 29993"
+[ "$passes" -le $((3 * once + env_kib)) ] ||
+  fail "long batch: bash grew by $passes KiB; the values stored once: $once KiB, the environment $env_kib KiB"
+
 # Values as long as the host's: a 4,000-character value, with quotes of
 # every kind, through trans and concat and back into each shell.
 long4k=$(for i in $(seq 400); do printf "a'b\"c\$d\\\\e"; done)
