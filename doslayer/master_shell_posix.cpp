@@ -6,7 +6,13 @@
 // million times sends one assignment; it is sent at the end of the run (also
 // after a failure or `level`), before anything that waits or starts a
 // program, and every few thousand stores or tenth of a second, so that a
-// killed run loses little.
+// killed run loses little. The shell keeps all that it is sent until the run
+// ends, so the periodic sends of a run carry at most about twice the
+// environment: one is made only while the periodic sends so far, and one more
+// as large as the largest of them, stay within twice the size of the
+// environment. A run that keeps changing large values sends, from then on,
+// only before a wait or a program and at its end; killed, it loses what it
+// stored since its last send.
 #include <fcntl.h>
 #include <time.h>
 
@@ -37,6 +43,11 @@ unsigned stores_unsent = 0;  // stores since the shell was last told
 std::int64_t last_sent_ms = 0;
 constexpr unsigned send_every_stores = 4096;
 constexpr std::int64_t send_every_ms = 100;
+std::uint32_t view_bytes = 1;           // the size of the view
+std::uint64_t bytes_sent = 0;           // all the code sent in this run
+std::uint64_t periodic_bytes_sent = 0;  // the part of it that periodic sends carried
+std::uint64_t most_periodic_bytes = 0;  // what the largest periodic send carried
+bool periodic_send = false;             // the coming send is a periodic one
 
 // The entries of the view that the block no longer holds as they were
 // (offsets; the top bit marks one whose name the block holds anew).
@@ -47,10 +58,10 @@ constexpr std::uint32_t renewed = 1u << 31;
 // that a run that tells the shell nothing never touches it). Past the chunk
 // it has room for the longest assignment: a name of text_max characters
 // three times (zsh's code) and a value of text_max quoted, which POSIX
-// quoting makes at most four times longer.
+// quoting makes at most 17 times longer (a new line is '"$__morvik_nl"').
 constexpr std::size_t code_chunk = 65536;
 text_base& code_buffer() {
-  static bounded_text<code_chunk + 7 * text_max + 256> code(uncleared);
+  static bounded_text<code_chunk + 20 * text_max + 256> code(uncleared);
   return code;
 }
 
@@ -75,6 +86,7 @@ bool send_code(bool all) {
   text_base& code = code_buffer();
   if (code.size() < (all ? 1 : code_chunk)) return true;
   bool ok = posix_io::write_all(code_fd, code.c_str(), code.size());
+  bytes_sent += code.size();
   code.clear();
   return ok;
 }
@@ -147,20 +159,33 @@ bool link(const char* s) {
 
 bool linked() { return code_fd >= 0; }
 
-void holds(const char* block, std::uint32_t bytes) { std::memcpy(shell_view, block, bytes); }
+void holds(const char* block, std::uint32_t bytes) {
+  std::memcpy(shell_view, block, bytes);
+  view_bytes = bytes;
+}
 
 void mark_changed() { view_stale = true; }
 
 bool store_made() {
   view_stale = true;
-  return ++stores_unsent >= send_every_stores || (stores_unsent % 64 == 1 && now_ms() - last_sent_ms >= send_every_ms);
+  if (periodic_bytes_sent + most_periodic_bytes > 2 * static_cast<std::uint64_t>(view_bytes)) return false;
+  periodic_send = ++stores_unsent >= send_every_stores || (stores_unsent % 64 == 1 && now_ms() - last_sent_ms >= send_every_ms);
+  return periodic_send;
 }
 
 bool behind() { return code_fd >= 0 && view_stale; }
 
 bool tell(const char* now) {
+  std::uint64_t before = bytes_sent;
   bool ok = tell_changes(now);
-  std::memcpy(shell_view, now, entries_length(now) + 1);
+  if (periodic_send) {
+    std::uint64_t carried = bytes_sent - before;
+    periodic_bytes_sent += carried;
+    if (carried > most_periodic_bytes) most_periodic_bytes = carried;
+  }
+  periodic_send = false;
+  view_bytes = entries_length(now) + 1;
+  std::memcpy(shell_view, now, view_bytes);
   view_stale = false;
   stores_unsent = 0;
   last_sent_ms = now_ms();

@@ -18,7 +18,8 @@ void holds(const char* block, std::uint32_t bytes);
 // The block may now differ from what the shell holds.
 void mark_changed();
 // A store was made: true when enough stores or time have gathered that the
-// shell should be told now.
+// shell should be told now, and the periodic sends of the run have not yet
+// carried twice the environment.
 bool store_made();
 // Whether the shell may hold less than the block (linked and changed).
 bool behind();

@@ -8,6 +8,15 @@ namespace morvik {
 
 namespace {
 
+// The code comes in frames: one assignment or unset on a line of its own,
+// then a line holding only `:` (a command that does nothing, in fish too).
+// No quoted value holds a new line, so a new line followed by `:` is found
+// only at the end of a frame, and the function runs the code up to the last
+// of them: a run killed while it writes leaves the shell each value whole or
+// not at all, and the cut frame is dropped without a word (the run's status
+// says it was killed).
+constexpr std::string_view frame_end = "\n:\n";
+
 // The function for bash, zsh and sh. The program writes its code on fd 8
 // (the command substitution's pipe) while its standard output goes to the
 // shell's, kept on fd 9; a closed standard output stays closed for the
@@ -15,11 +24,15 @@ namespace {
 // whose redirection error would end a POSIX shell). `exec` in the command substitution: its
 // subshell becomes the program (one process, not two), and neither an alias
 // nor this function is entered again (bash and sh exec only external
-// commands; zsh runs the program found in its command table).
+// commands; zsh runs the program found in its command table). The command
+// substitution drops the last new line, so code that came whole ends in a
+// new line and `:`; other code runs up to the end of its last frame, and
+// code without one not at all.
 constexpr std::string_view posix_function_a =
     "morvik() {\n"
-    "  local __morvik_code __morvik_status\n"
+    "  local __morvik_code __morvik_status __morvik_nl\n"
     "  __morvik_status=0\n"
+    "  __morvik_nl='\n'\n"
     "  if { true 9>&1; } 2>/dev/null; then\n"
     "    { __morvik_code=$(MORVIK_SHELL=";
 constexpr std::string_view posix_function_b =
@@ -29,6 +42,11 @@ constexpr std::string_view posix_function_b =
 constexpr std::string_view posix_function_c =
     " \"$@\" 8>&1 1>&-) || __morvik_status=$?\n"
     "  fi\n"
+    "  case $__morvik_code in\n"
+    "    *\"$__morvik_nl:\") ;;\n"
+    "    *\"$__morvik_nl:\"*) __morvik_code=${__morvik_code%\"$__morvik_nl:\"*} ;;\n"
+    "    *) __morvik_code= ;;\n"
+    "  esac\n"
     "  eval \"$__morvik_code\"\n"
     "  return \"$__morvik_status\"\n"
     "}\n"
@@ -40,8 +58,8 @@ constexpr std::string_view posix_function_c =
 // fish does not pass extra descriptors into a command substitution, so its
 // function has the program write the code into a file of a directory that
 // the function made for itself (mktemp -d: this user's, nobody else may
-// create a name in it), and sources that file only while the directory is
-// still its own.
+// create a name in it), and sources that file, up to the end of its last
+// frame, only while the directory is still its own.
 constexpr std::string_view fish_function_a =
     "function __morvik_private_dir\n"
     "    if set -q __morvik_dir[1]; and test -n \"$__morvik_dir\" -a -d \"$__morvik_dir\" -a -O \"$__morvik_dir\" -a ! -L "
@@ -74,7 +92,8 @@ constexpr std::string_view fish_function_b =
     "    set -l __morvik_status $status\n"
     "    set -g __morvik_refusals 0\n"
     "    if test -f \"$__morvik_file\" -a -O \"$__morvik_file\" -a ! -L \"$__morvik_file\"\n"
-    "        source \"$__morvik_file\"\n"
+    "        set -l __morvik_code (string collect < \"$__morvik_file\")\n"
+    "        string replace -rf -- '(?s)^(.*)\\n:.*$' '$1' \"$__morvik_code\" | source\n"
     "    else\n"
     "        echo \"morvik: the shell function's code file $__morvik_file is not its own; it was not run\" >&2\n"
     "        set __morvik_status 255\n"
@@ -83,19 +102,27 @@ constexpr std::string_view fish_function_b =
     "    return $__morvik_status\n"
     "end\n";
 
+// Quoted text holds no new line: the code's lines are its frames. A new
+// line is the function's variable __morvik_nl, outside the quotes.
 bool append_posix_quoted(text_base& out, std::string_view v) {
   bool ok = out.push_back('\'');
   for (char c : v) {
     if (c == '\'') ok = out.append("'\\''") && ok;
+    else if (c == '\n') ok = out.append("'\"$__morvik_nl\"'") && ok;
     else ok = out.push_back(c) && ok;
   }
   return out.push_back('\'') && ok;
 }
 
-// Inside fish's single quotes a backslash still escapes '\' and '\''.
+// Inside fish's single quotes a backslash still escapes '\' and '\''; a new
+// line is fish's escape \n outside the quotes.
 bool append_fish_quoted(text_base& out, std::string_view v) {
   bool ok = out.push_back('\'');
   for (char c : v) {
+    if (c == '\n') {
+      ok = out.append("'\\n'") && ok;
+      continue;
+    }
     if (c == '\'' || c == '\\') ok = out.push_back('\\') && ok;
     ok = out.push_back(c) && ok;
   }
@@ -143,7 +170,7 @@ bool shell_assignment(shell_kind kind, std::string_view name, std::string_view v
     }
     ok = (kind == shell_kind::zsh ? out.append("; fi") : out.append(" || __morvik_refused ") && out.append(name)) && ok;
   }
-  return out.push_back('\n') && ok;
+  return out.append(frame_end) && ok;
 }
 
 int shell_init_script(std::string_view shell, const char* argv0) {

@@ -17,23 +17,36 @@ TEST(ShellCode, ValuesAreQuotedForEachShell) {
     const char* code;
   };
   const row rows[] = {
-      {shell_kind::bash, "plain", "command export X='plain' || __morvik_refused X\n"},
-      {shell_kind::sh, "it's", "command export X='it'\\''s' || __morvik_refused X\n"},
+      {shell_kind::bash, "plain", "command export X='plain' || __morvik_refused X\n:\n"},
+      {shell_kind::sh, "it's", "command export X='it'\\''s' || __morvik_refused X\n:\n"},
       {shell_kind::zsh, "a\\",
-       "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else export X='a\\'; fi\n"},
-      {shell_kind::bash, "$HOME `id` \"q\"\nline", "command export X='$HOME `id` \"q\"\nline' || __morvik_refused X\n"},
-      {shell_kind::sh, "", "command unset X || __morvik_refused X\n"},
+       "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else export X='a\\'; fi\n:\n"},
+      {shell_kind::bash, "$HOME `id` \"q\"\nline",
+       "command export X='$HOME `id` \"q\"'\"$__morvik_nl\"'line' || __morvik_refused X\n:\n"},
+      {shell_kind::sh, "", "command unset X || __morvik_refused X\n:\n"},
       {shell_kind::zsh, "",
-       "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else unset X; fi\n"},
-      {shell_kind::fish, "plain", "set -gx X 'plain'; or __morvik_refused X\n"},
-      {shell_kind::fish, "it's", "set -gx X 'it\\'s'; or __morvik_refused X\n"},
-      {shell_kind::fish, "a\\", "set -gx X 'a\\\\'; or __morvik_refused X\n"},  // a trailing backslash cannot escape the quote
-      {shell_kind::fish, "", "set -e -g X; or not set -q -g X; or __morvik_refused X\n"},
+       "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else unset X; fi\n:\n"},
+      {shell_kind::fish, "plain", "set -gx X 'plain'; or __morvik_refused X\n:\n"},
+      {shell_kind::fish, "it's", "set -gx X 'it\\'s'; or __morvik_refused X\n:\n"},
+      {shell_kind::fish, "a\\", "set -gx X 'a\\\\'; or __morvik_refused X\n:\n"},  // a trailing backslash cannot escape the quote
+      {shell_kind::fish, "two\nlines\n", "set -gx X 'two'\\n'lines'\\n''; or __morvik_refused X\n:\n"},
+      {shell_kind::fish, "", "set -e -g X; or not set -q -g X; or __morvik_refused X\n:\n"},
   };
   for (const row& r : rows) {
     bounded_text<512> out;
     EXPECT_TRUE(shell_assignment(r.kind, "X", r.value, out));
     EXPECT_EQ(out.view(), r.code) << r.value;
+  }
+}
+
+// The code's frames are its lines: whatever a value holds, the only new
+// lines are the two that end the frame.
+TEST(ShellCode, OnlyTheFrameEndHoldsNewLines) {
+  for (shell_kind kind : {shell_kind::bash, shell_kind::zsh, shell_kind::sh, shell_kind::fish}) {
+    bounded_text<512> out;
+    EXPECT_TRUE(shell_assignment(kind, "X", "\n:\n'\\\n\n\"x\n", out));
+    EXPECT_EQ(out.view().find('\n'), out.size() - 3) << out.view();
+    EXPECT_TRUE(out.view().ends_with("\n:\n"));
   }
 }
 

@@ -192,6 +192,108 @@ got=$(bash -c 'eval "$("$MORVIK" --init bash)"
   morvik "batch(wait.txt)"; echo "rc=$? A=${A-unset} B=${B-unset}"' 2>&1)
 expect "killed in a wait" "$got" "rc=143 A=1 B=unset"
 
+# A run killed while it sends leaves each value whole or not at all: the
+# code that each shell is sent, cut at every byte, changes a variable only to
+# its whole new value, and the cut frame is dropped without a word. A
+# stand-in `morvik`, first in PATH, hands the function that much of the code.
+mkdir -p "$TMP/cutbin"
+printf '#!/bin/sh\nexec head -c "$1" "$CUT_CODE" >&8\n' > "$TMP/cutbin/morvik"
+chmod +x "$TMP/cutbin/morvik"
+export OLD_Q=old-q OLD_N=old-n OLD_B=old-b U=old-u
+NEW_Q="''$(for i in $(seq 12); do printf "a'"; done)'b''"
+export NEW_Q
+export NEW_N=$'one\n:\n: two\n\n'
+export NEW_B='$HOME `touch PWNED_CUT` ends in a backslash\'
+printf 'Q=trans(NEW_Q)\nU=\nN=trans(NEW_N)\nB=trans(NEW_B)\n' > cut.txt
+posix_cut='
+PATH=$CUT_BIN:$PATH
+n=0 last=
+while [ "$n" -le "$CUT_SIZE" ]; do
+  export Q="$OLD_Q" N="$OLD_N" B="$OLD_B" U=old-u
+  morvik "$n" || echo "cut $n: status $?"
+  new=
+  for v in Q N B; do
+    eval "now=\$$v old=\$OLD_$v want=\$NEW_$v"
+    if [ "$now" = "$want" ]; then new="$new$v"; elif [ "$now" != "$old" ]; then echo "cut $n: $v is neither old nor new"; fi
+  done
+  if [ -z "${U+set}" ]; then new="${new}U"; elif [ "$U" != old-u ]; then echo "cut $n: U changed"; fi
+  [ "$new" = "$last" ] || echo "$new"
+  last=$new
+  n=$((n + 1))
+done'
+fish_cut='
+set PATH $CUT_BIN $PATH
+set -l last
+for n in (seq 0 $CUT_SIZE)
+  set -gx Q $OLD_Q; set -gx N $OLD_N; set -gx B $OLD_B; set -gx U old-u
+  morvik $n; or echo "cut $n: status $status"
+  set -l new ""
+  for v in Q N B
+    set -l old OLD_$v; set -l want NEW_$v
+    if test "$$v" = "$$want"; set new "$new$v"; else if test "$$v" != "$$old"; echo "cut $n: $v is neither old nor new"; end
+  end
+  if not set -q U; set new "$new"U; else if test "$U" != old-u; echo "cut $n: U changed"; end
+  test "$new" = "$last"; or echo $new
+  set last $new
+end'
+for shell in bash dash zsh fish; do
+  [ "$shell" = dash ] && kind=sh || kind=$shell
+  MORVIK_SHELL=$kind:8 "$MORVIK" 'batch(cut.txt)' 8>"code.$kind"
+  init=$(PATH="$(dirname "$MORVIK"):$PATH" morvik --init "$kind")
+  if [ "$shell" = fish ]; then script="printf '%s\n' \$CUT_INIT | source; $fish_cut"; else script="eval \"\$CUT_INIT\"; $posix_cut"; fi
+  [ "$shell" = dash ] && flags="-e -u" || flags=
+  got=$(CUT_INIT=$init CUT_BIN=$TMP/cutbin CUT_CODE=$TMP/code.$kind CUT_SIZE=$(wc -c < "code.$kind") \
+    timeout 120 "$shell" $flags -c "$script" 2>cut.err)
+  # The frames land whole and in the order sent: the new values come one
+  # after the other.
+  expect "$shell: code cut at every byte" "$got" $'Q\nQN\nQNB\nQNBU'
+  expect "$shell: code cut at every byte, messages" "$(cat cut.err)" ""
+  ls "$TMP"/PWNED* >/dev/null 2>&1 && fail "$shell ran code from a cut value"
+done
+
+# And killed at random moments (SIGKILL 1 to 3 ms into 60 runs of a few),
+# values of 3,000 single quotes (each sent as '\'') are whole or not there.
+printf '#!/bin/sh\nexec timeout -s KILL "$KILL_AFTER" "$MORVIK" "$@"\n' > "$TMP/cutbin/morvik"
+QUOTES=$(head -c 3000 /dev/zero | tr '\0' "'")
+for p in 1 2 3; do for k in $(seq 10); do echo "K$k=concat(trans(QUOTES),$p)"; done; done > kill.txt
+got=$(QUOTES=$QUOTES MORVIK_ENVSIZE=200000 CUT_BIN=$TMP/cutbin CUT_INIT=$(PATH="$(dirname "$MORVIK"):$PATH" morvik --init bash) \
+  timeout 120 bash -c 'PATH=$CUT_BIN:$PATH; eval "$CUT_INIT"
+  for round in $(seq 60); do
+    for k in $(seq 10); do export "K$k=old"; done
+    export KILL_AFTER=0.00$((RANDOM % 2 + 1))$((RANDOM % 10))
+    morvik "batch(kill.txt)"
+    for k in $(seq 10); do
+      eval "v=\$K$k"
+      case $v in old | "$QUOTES"[123]) ;; *) echo "round $round: K$k holds ${#v} characters" ;; esac
+    done
+  done' 2>&1)
+expect "killed at random moments" "$got" ""
+
+# What a run sends stays bounded: the shell keeps all of it until the run
+# ends, so thirty values of 30,000 characters changed on every pass of a long
+# batch grow the calling bash at most three times as much as the same values
+# stored once, plus the size of the environment.
+big=$(head -c 29990 /dev/zero | tr '\0' x)
+{
+  echo 'P=0'
+  for p in $(seq 300); do
+    echo 'P=add(trans(P),1)'
+    for k in $(seq 30); do echo "V$k=concat(trans(BIG),trans(P))"; done
+  done
+} > passes.txt
+{ echo 'P=300'; for k in $(seq 30); do echo "V$k=concat(trans(BIG),300)"; done; } > once.txt
+# The growth of bash's peak resident set in KiB, then the environment's size.
+peak_growth() {
+  BIG=$big MORVIK_ENVSIZE=1000000 bash -c 'eval "$("$MORVIK" --init bash)"
+    hwm() { while read -r k v u; do [ "$k" = VmHWM: ] && echo "$v"; done < /proc/$$/status; }
+    before=$(hwm); morvik "batch($1)"; echo "$(( $(hwm) - before )) $(( $(env | wc -c) / 1024 )) ${#V30}"' bash "$1"
+}
+read -r passes env_kib len < <(peak_growth passes.txt)
+read -r once _ len_once < <(peak_growth once.txt)
+expect "long batch: the values" "$len $len_once" "29993 29993"
+[ "$passes" -le $((3 * once + env_kib)) ] ||
+  fail "long batch: bash grew by $passes KiB; the values stored once: $once KiB, the environment $env_kib KiB"
+
 # Values as long as the host's: a 4,000-character value, with quotes of
 # every kind, through trans and concat and back into each shell.
 long4k=$(for i in $(seq 400); do printf "a'b\"c\$d\\\\e"; done)
