@@ -75,33 +75,6 @@ void unlock() {
   }
 }
 
-// Takes the lock, waiting for it within the bound. 0, or -1 after a message.
-int take_lock() {
-  if (bs.locked) return 0;
-  std::uint32_t seconds = 0;
-  std::uint64_t deadline = 0;
-  DWORD pause = 1;
-  for (;;) {
-    OVERLAPPED ov{};
-    ov.OffsetHigh = lock_offset_high;
-    if (LockFileEx(bs.file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) break;
-    DWORD e = GetLastError();
-    if (e != ERROR_LOCK_VIOLATION && e != ERROR_IO_PENDING) return refuse("cannot be locked", e);
-    // A synchronous handle cannot wait for a lock with a bound: the lock is
-    // asked for again, at growing intervals up to 50 ms.
-    if (deadline == 0) {
-      seconds = lock_wait_seconds();
-      deadline = GetTickCount64() + std::uint64_t{seconds} * 1000u;
-    }
-    if (GetTickCount64() >= deadline) return say_lock_wait_ran_out(bs.path, seconds, bs.taken_before);
-    Sleep(pause);
-    if (pause < 50) pause *= 2;
-  }
-  bs.locked = true;
-  bs.taken_before = true;
-  return 0;
-}
-
 const char* journal_text() {
   const wchar_t* shown = journal_name;
   if (std::wcsncmp(shown, L"\\\\?\\", 4) == 0 && shown[5] == L':') shown += 4;
@@ -129,6 +102,33 @@ int refuse_journal(std::string_view why, DWORD err = 0) {
   con_say({"morvik: master environment ", bs.path, ": its journal ", j, " ", why, open, reason, close,
            "; nothing was changed. If no program is using the block, check the journal and remove it: del \"", j, "\"\n"});
   return -1;
+}
+
+// Takes the lock, waiting for it within the bound. 0, or -1 after a message.
+int take_lock() {
+  if (bs.locked) return 0;
+  std::uint32_t seconds = 0;
+  std::uint64_t deadline = 0;
+  DWORD pause = 1;
+  for (;;) {
+    OVERLAPPED ov{};
+    ov.OffsetHigh = lock_offset_high;
+    if (LockFileEx(bs.file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) break;
+    DWORD e = GetLastError();
+    if (e != ERROR_LOCK_VIOLATION && e != ERROR_IO_PENDING) return refuse("cannot be locked", e);
+    // A synchronous handle cannot wait for a lock with a bound: the lock is
+    // asked for again, at growing intervals up to 50 ms.
+    if (deadline == 0) {
+      seconds = lock_wait_seconds();
+      deadline = GetTickCount64() + std::uint64_t{seconds} * 1000u;
+    }
+    if (GetTickCount64() >= deadline) return say_lock_wait_ran_out(bs.path, seconds, bs.taken_before);
+    Sleep(pause);
+    if (pause < 50) pause *= 2;
+  }
+  bs.locked = true;
+  bs.taken_before = true;
+  return 0;
 }
 
 bool read_at(HANDLE h, void* to, std::uint32_t n, std::uint64_t at) {

@@ -17,6 +17,9 @@
 //   envtool kill-after MILLISECONDS COMMAND
 //       starts COMMAND, ends it from outside after MILLISECONDS (if it still
 //       runs), and exits with 0;
+//   envtool hold-lock FILE SECONDS
+//       holds the lock that MORVIKs take on the block file FILE for SECONDS
+//       (from a moment before it writes "held" on its standard output);
 //   envtool unwritable out|err|pipe COMMAND LINE
 //       runs COMMAND LINE with its standard output (out) or its error stream
 //       (err) on a handle it cannot write (a file opened for reading only),
@@ -132,6 +135,19 @@ const wchar_t* after_words(const wchar_t* line, int words) {
   return line;
 }
 
+int hold_lock(const wchar_t* file, const wchar_t* seconds) {
+  HANDLE f = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return 1;
+  OVERLAPPED ov{};
+  ov.OffsetHigh = 0x7FFFFFFF;  // the byte MORVIK locks: beyond any block
+  if (!LockFileEx(f, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) return 1;
+  std::printf("held\n");
+  std::fflush(stdout);
+  Sleep(static_cast<DWORD>(std::wcstoul(seconds, nullptr, 10)) * 1000u);
+  return 0;
+}
+
 int unwritable(const wchar_t* stream) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE bad = INVALID_HANDLE_VALUE;
@@ -176,6 +192,7 @@ int main() {
   if (argc >= 3 && std::wcscmp(argv[1], L"together") == 0) return together(argc, argv);
   if (argc == 4 && std::wcscmp(argv[1], L"kill-after") == 0) return kill_after(argv[2], argv[3]);
   if (argc >= 4 && std::wcscmp(argv[1], L"unwritable") == 0) return unwritable(argv[2]);
+  if (argc == 4 && std::wcscmp(argv[1], L"hold-lock") == 0) return hold_lock(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: envtool launch ENTRY... -- COMMAND LINE | envtool dump FILE | envtool together COMMAND... | envtool "
                "kill-after MILLISECONDS COMMAND | envtool unwritable out|err|pipe COMMAND LINE\n");

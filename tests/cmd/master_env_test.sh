@@ -327,13 +327,27 @@ for kind in symbolic hard; do
   expect "journal, $kind link: the file it leads to" "$(cat target.txt)" precious
   expect "journal, $kind link: the block" "$(block_entries)" "$before"
 done
+# One of an earlier version's format is refused, never applied.
+rm -f block.journal
+printf 'MORVJNL1 of an earlier version' >block.journal
+run_batch blockstore
+expect "earlier journal: status" "$(file rc.txt)" "status 255 "
+case $err in *"its journal "*"block.journal belongs to another block file; nothing was changed"*) ;; *) fail "earlier journal: message [$err]" ;; esac
+expect "earlier journal: the block" "$(block_entries)" "$before"
 # One cut short (its writer was ended before the block was touched) is dropped.
 rm -f block.journal
-printf 'MORVJNL1 cut short' >block.journal
+printf 'MORVJNL2 cut short' >block.journal
 run_batch blockstore
 expect "journal cut short: status" "$(file rc.txt)" "status 0 "
 [ -e block.journal ] && fail "journal cut short: not removed"
 expect "journal cut short: the store" "$(block_entries | grep -c "^C=$long\$")" 1
+
+# A block with a second name would have a second journal: refused.
+ln block block2
+run_batch blockstore
+expect "two names: status" "$(file rc.txt)" "status 255 "
+case $err in *"master environment block: has 2 names; keep one"*) ;; *) fail "two names: message [$err]" ;; esac
+rm block2
 
 # MORVIKs side by side on one block file lose no update.
 truncate -s 0 block
@@ -349,5 +363,57 @@ truncate -s 4096 block
 run_batch blocktogether
 expect "block file side by side: statuses" "$(file rc.txt)" "status 0 "
 expect "block file side by side: values" "$(block_entries | sort)" "$(printf '%s' "$expected" | sort)"
+
+# A run is one unit: 20 scripts of 50 increments side by side lose none.
+truncate -s 0 block
+truncate -s 4096 block
+for i in $(seq 50); do echo 'N=add(trans(N),1)'; done | batch inc
+{
+  echo '@echo off'
+  echo 'set MORVIK_MASTER=block'
+  echo 'morvik N=0'
+  printf '%s' 'par\morvik.exe together'
+  for i in $(seq 20); do printf ' "%%CD%%\\morvik.exe batch(inc.cmd)"'; done
+  echo
+  echo 'echo status %errorlevel% >rc.txt'
+} | batch increments
+run_batch increments
+expect "20 x 50 increments: statuses" "$(file rc.txt)" "status 0 "
+expect "20 x 50 increments: N" "$(block_entries)" "N=1000"
+
+# Another program holding the block's lock holds a run only for
+# MORVIK_LOCK_WAIT seconds: then the run fails and changes nothing.
+batch heldstore <<EOF
+@echo off
+set MORVIK_MASTER=block
+set MORVIK_LOCK_WAIT=1
+morvik N=held
+echo status %errorlevel% >rc.txt
+EOF
+LANG=C.UTF-8 /bin/sh "$WINE_RUN" "$WINE" envtool.exe hold-lock block 8 </dev/null >"$TMP/held.out" 2>/dev/null &
+holder=$!
+for _ in $(seq 200); do grep -q held "$TMP/held.out" 2>/dev/null && break; sleep 0.05; done
+run_batch heldstore
+expect "held lock: status" "$(file rc.txt)" "status 255 "
+expect "held lock: message" "$err" "morvik: master environment block: in use by another program (waited 1 s; MORVIK_LOCK_WAIT sets the wait)"
+expect "held lock: the block" "$(block_entries)" "N=1000"
+wait "$holder"
+
+# The interpreter's lock is held for a run too: of two long scripts side by
+# side that will not wait, one finds the other's lock.
+for i in $(seq 10000); do echo "L=add(trans(L),1)"; done | batch long
+{
+  echo '@echo off'
+  echo "set MORVIK_ROOM=$room"
+  echo 'set L=0'
+  echo 'set MORVIK_LOCK_WAIT=0'
+  printf '%s' 'par\morvik.exe together'
+  for i in 1 2; do printf ' "%%CD%%\\morvik.exe batch(long.cmd)"'; done
+  echo
+  echo 'echo status %errorlevel% >rc.txt'
+} | batch longtogether
+run_batch longtogether
+expect "interpreter held: one failed" "$(file rc.txt)" "status 1 "
+case $err in *"in use by another program (waited 0 s; MORVIK_LOCK_WAIT sets the wait)"*) ;; *) fail "interpreter held: message [$err]" ;; esac
 
 finish
