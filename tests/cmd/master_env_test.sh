@@ -222,6 +222,34 @@ case $err in *envtool.exe*"not a command interpreter"*) ;; *) fail "not an inter
 run_cmd_line envtool.exe launch 'SEEN=yes' -- morvik.exe 'echo(trans(SEEN))'
 expect "not an interpreter: reading" "$out" 'yes'
 
+# ---- a program named cmd.exe elsewhere is not the interpreter ----
+# Wine's own cmd.exe, copied into a folder of the test's, runs a batch file
+# as the one in the system folder does; the program refuses it, naming it
+# by its path, and stores nothing. The same batch file run by the system's
+# cmd.exe stores.
+mkdir -p fake
+batch clone <<'EOF'
+@copy "%SystemRoot%\system32\cmd.exe" fake\cmd.exe >nul
+@echo copied
+EOF
+run_batch clone
+[ -f fake/cmd.exe ] || fail "fake interpreter: cmd.exe was not copied: $out $err"
+batch fake_parent <<EOF
+@echo off
+set MORVIK_ROOM=$room
+morvik X=add(1,2)
+echo %errorlevel%>rc.txt
+echo X=[%X%]
+EOF
+run_cmd_line "$(win_path "$W/fake/cmd.exe")" /c fake_parent.cmd
+expect "fake interpreter: status" "$(file rc.txt)" 255
+expect "fake interpreter: nothing stored" "$out" 'X=[]'
+expect "fake interpreter: message" "$err" "morvik: the program was started by $(win_path "$W/fake/cmd.exe"), which is not\
+ a command interpreter (the system's own cmd.exe, powershell.exe or pwsh.exe); nothing was changed"
+run_batch fake_parent
+expect "the system's interpreter: status" "$(file rc.txt)" 0
+expect "the system's interpreter: stored" "$out" 'X=[3]'
+
 # ---- a parent that has ended is not the interpreter ----
 # Wine's `start` is a program of its own that ends once it has started the
 # command: the MORVIK it started finds no running interpreter above it.
