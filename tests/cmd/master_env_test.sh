@@ -223,32 +223,19 @@ run_cmd_line envtool.exe launch 'SEEN=yes' -- morvik.exe 'echo(trans(SEEN))'
 expect "not an interpreter: reading" "$out" 'yes'
 
 # ---- a program named cmd.exe elsewhere is not the interpreter ----
-# Wine's own cmd.exe, copied into a folder of the test's, runs a batch file
-# as the one in the system folder does; the program refuses it, naming it
-# by its path, and stores nothing. The same batch file run by the system's
-# cmd.exe stores.
+# The helper, copied into a folder of the test's as cmd.exe, runs a MORVIK
+# that stores, then one that reads its environment (which the first would
+# have edited, given room): the first is refused, naming the program by its
+# path, and stores nothing. (A copy of Wine's own cmd.exe is no test of it: Wine
+# loads its built-in interpreter for it, and reports the copy as
+# C:\windows\system32\cmd.exe while another cmd.exe runs.)
 mkdir -p fake
-batch clone <<'EOF'
-@copy "%SystemRoot%\system32\cmd.exe" fake\cmd.exe >nul
-@echo copied
-EOF
-run_batch clone
-[ -f fake/cmd.exe ] || fail "fake interpreter: cmd.exe was not copied: $out $err"
-batch fake_parent <<EOF
-@echo off
-set MORVIK_ROOM=$room
-morvik X=add(1,2)
-echo %errorlevel%>rc.txt
-echo X=[%X%]
-EOF
-run_cmd_line "$(win_path "$W/fake/cmd.exe")" /c fake_parent.cmd
-expect "fake interpreter: status" "$(file rc.txt)" 255
-expect "fake interpreter: nothing stored" "$out" 'X=[]'
+cp envtool.exe fake/cmd.exe
+MORVIK_ROOM=$room run_cmd_line fake/cmd.exe in-turn 'morvik.exe X=add(1,2)' 'morvik.exe echo([trans(X)])'
+expect "fake interpreter: status" "$rc" 255
+expect "fake interpreter: nothing stored" "$out" '[]'
 expect "fake interpreter: message" "$err" "morvik: the program was started by $(win_path "$W/fake/cmd.exe"), which is not\
  a command interpreter (the system's own cmd.exe, powershell.exe or pwsh.exe); nothing was changed"
-run_batch fake_parent
-expect "the system's interpreter: status" "$(file rc.txt)" 0
-expect "the system's interpreter: stored" "$out" 'X=[3]'
 
 # ---- a parent that has ended is not the interpreter ----
 # Wine's `start` is a program of its own that ends once it has started the
