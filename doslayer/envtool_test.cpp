@@ -14,6 +14,13 @@
 //       of it named morvik.exe stands for a MORVIK that runs programs, so
 //       the MORVIKs it starts edit the environment of its interpreter side
 //       by side, as `start /b` makes them on Windows;
+//   envtool in-turn COMMAND...
+//       runs every COMMAND (one argument each) in turn, each with this
+//       program's environment as it stands when it starts, and exits with
+//       the exit code of the first that did not exit with 0, else 0. A copy
+//       of it named cmd.exe stands for a program that only has the
+//       interpreter's name: a MORVIK that edited its environment would
+//       show the edit to the next;
 //   envtool kill-after MILLISECONDS COMMAND
 //       starts COMMAND, ends it from outside after MILLISECONDS (if it still
 //       runs), and exits with 0;
@@ -112,6 +119,27 @@ int together(int argc, wchar_t** argv) {
   return failed;
 }
 
+int in_turn(int argc, wchar_t** argv) {
+  DWORD first = 0;
+  for (int i = 2; i < argc; ++i) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd(argv[i]);
+    DWORD code = 2;
+    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+      WaitForSingleObject(pi.hProcess, INFINITE);
+      GetExitCodeProcess(pi.hProcess, &code);
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    } else {
+      std::fprintf(stderr, "envtool: cannot start a command (%lu)\n", GetLastError());
+    }
+    if (first == 0) first = code;
+  }
+  return static_cast<int>(first);
+}
+
 int kill_after(const wchar_t* ms, const wchar_t* command) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -190,11 +218,13 @@ int main() {
   if (argc >= 3 && std::wcscmp(argv[1], L"launch") == 0) return launch(argc, argv);
   if (argc == 3 && std::wcscmp(argv[1], L"dump") == 0) return dump(argv[2]);
   if (argc >= 3 && std::wcscmp(argv[1], L"together") == 0) return together(argc, argv);
+  if (argc >= 3 && std::wcscmp(argv[1], L"in-turn") == 0) return in_turn(argc, argv);
   if (argc == 4 && std::wcscmp(argv[1], L"kill-after") == 0) return kill_after(argv[2], argv[3]);
   if (argc >= 4 && std::wcscmp(argv[1], L"unwritable") == 0) return unwritable(argv[2]);
   if (argc == 4 && std::wcscmp(argv[1], L"hold-lock") == 0) return hold_lock(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: envtool launch ENTRY... -- COMMAND LINE | envtool dump FILE | envtool together COMMAND... | envtool "
-               "kill-after MILLISECONDS COMMAND | envtool unwritable out|err|pipe COMMAND LINE\n");
+               "in-turn COMMAND... | envtool kill-after MILLISECONDS COMMAND | envtool hold-lock FILE SECONDS | envtool "
+               "unwritable out|err|pipe COMMAND LINE\n");
   return 2;
 }

@@ -33,6 +33,7 @@
 #include "doslayer/codepage_win32.h"
 #include "doslayer/console.h"
 #include "doslayer/errors_win32.h"
+#include "doslayer/interpreter_image_win32.h"
 #include "doslayer/lock_wait.h"
 
 namespace morvik::interp {
@@ -161,10 +162,6 @@ const wchar_t* base_name(const wchar_t* path) {
     if (*p == L'\\' || *p == L'/' || *p == L':') b = p + 1;
   }
   return b;
-}
-
-bool is_interpreter(const wchar_t* exe) {
-  return _wcsicmp(exe, L"cmd.exe") == 0 || _wcsicmp(exe, L"powershell.exe") == 0 || _wcsicmp(exe, L"pwsh.exe") == 0;
 }
 
 std::uint64_t creation_time(HANDLE h) {
@@ -312,13 +309,15 @@ DWORD parent_of(HANDLE h) {
   return static_cast<DWORD>(pbi.InheritedFromUniqueProcessId);
 }
 
-// The image name of the process open as `h` into is.image ("" when unknown).
+// The full path of the image of the process open as `h` ("" when
+// unknown), and its name into is.image.
+wchar_t image_path[MAX_PATH * 2];
+
 void name_image(HANDLE h) {
-  static wchar_t path[MAX_PATH * 2];
   DWORD len = MAX_PATH * 2;
-  if (!QueryFullProcessImageNameW(h, 0, path, &len)) len = 0;
-  path[len] = L'\0';
-  copy_image(base_name(path));
+  if (!QueryFullProcessImageNameW(h, 0, image_path, &len)) len = 0;
+  image_path[len] = L'\0';
+  copy_image(base_name(image_path));
 }
 
 int find() {
@@ -356,10 +355,13 @@ int find() {
       continue;
     }
     CloseHandle(h);
-    if (!is_interpreter(is.image)) {
+    if (!is_system_interpreter(image_path)) {
+      // Named by its path: a program can be called cmd.exe anywhere.
+      if (image_path[0] != L'\0') copy_image(image_path);
       is.st = state::failed;
       tell({"morvik: the program was started by ", image_text(),
-            ", which is not a command interpreter (cmd.exe, powershell.exe or pwsh.exe); nothing was changed\n"});
+            ", which is not a command interpreter (the system's own cmd.exe, powershell.exe or pwsh.exe); nothing was "
+            "changed\n"});
       return -1;
     }
     return attach_process(pid, child_started);

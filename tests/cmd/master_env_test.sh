@@ -222,6 +222,21 @@ case $err in *envtool.exe*"not a command interpreter"*) ;; *) fail "not an inter
 run_cmd_line envtool.exe launch 'SEEN=yes' -- morvik.exe 'echo(trans(SEEN))'
 expect "not an interpreter: reading" "$out" 'yes'
 
+# ---- a program named cmd.exe elsewhere is not the interpreter ----
+# The helper, copied into a folder of the test's as cmd.exe, runs a MORVIK
+# that stores, then one that reads its environment (which the first would
+# have edited, given room): the first is refused, naming the program by its
+# path, and stores nothing. (A copy of Wine's own cmd.exe is no test of it: Wine
+# loads its built-in interpreter for it, and reports the copy as
+# C:\windows\system32\cmd.exe while another cmd.exe runs.)
+mkdir -p fake
+cp envtool.exe fake/cmd.exe
+MORVIK_ROOM=$room run_cmd_line fake/cmd.exe in-turn 'morvik.exe X=add(1,2)' 'morvik.exe echo([trans(X)])'
+expect "fake interpreter: status" "$rc" 255
+expect "fake interpreter: nothing stored" "$out" '[]'
+expect "fake interpreter: message" "$err" "morvik: the program was started by $(win_path "$W/fake/cmd.exe"), which is not\
+ a command interpreter (the system's own cmd.exe, powershell.exe or pwsh.exe); nothing was changed"
+
 # ---- a parent that has ended is not the interpreter ----
 # Wine's `start` is a program of its own that ends once it has started the
 # command: the MORVIK it started finds no running interpreter above it.

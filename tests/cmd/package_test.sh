@@ -173,9 +173,11 @@ wait_gone() {
 
 mkdir "$TMP/work"
 # Each row installs, runs a batch file, makes a change of the user's own to
-# PATH (an entry at its end) and uninstalls: only the installer's own entry
-# goes, and only when it made one (an entry of the user's that names the
-# same folder stays). PATH keeps its type and is compared byte for byte
+# PATH (sets it whole, when the row says how) and uninstalls: only the
+# installer's own entry goes, the last that names the folder as it wrote
+# it, and only when it made one (an entry of the user's that names the
+# same folder stays, before it or after it; an entry the user respelled is
+# the installer's still). PATH keeps its type and is compared byte for byte
 # after the install and after the uninstall; a value that ends in ";" ends
 # in one still, and gets back its bytes. The longest value Windows
 # allows a variable is 32,766 characters (its NUL aside): $fits is as long
@@ -188,7 +190,7 @@ mkdir "$TMP/work"
 # Wine gets only about the first 1,010 characters of the registry's PATH,
 # so whether a batch file finds morvik through an entry further on is not
 # asked ("-"): the registry's value tells.
-# Switches | type | PATH before | once installed | a batch file finds morvik | the user's entry | once uninstalled
+# Switches | type | PATH before | once installed | a batch file finds morvik | the user's PATH | once uninstalled
 pf='C:\Program Files\MORVIK'
 # padded_path LENGTH [START]: START ($base unless given) and entries
 # ;C:\fff... up to LENGTH characters.
@@ -234,23 +236,27 @@ EOF
     [ "$out" != "X=3" ] || fail "$label: morvik was found through PATH"
   fi
 
-  [ -z "$later" ] || set_system_path "$installed;$later" "$type"
+  [ -z "$later" ] || set_system_path "$later" "$type"
   "$WINE" "$unix/Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "$label: the uninstaller's status $?"
   wait_gone "$unix" || fail "$label: the folder is still there three minutes after the uninstaller started"
   has_key && fail "$label: the uninstall key is left"
   expect_path "$label: PATH once uninstalled" "$type" "$uninstalled"
 done <<EOF
-/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|C:\\Later|$base;C:\\Later
-/S|REG_EXPAND_SZ|$base|$base|no|C:\\Later|$base;C:\\Later
-/S /PATH=no|REG_EXPAND_SZ|$base|$base|no|C:\\Later|$base;C:\\Later
+/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|$base;$pf;C:\\Later|$base;C:\\Later
+/S|REG_EXPAND_SZ|$base|$base|no|$base;C:\\Later|$base;C:\\Later
+/S /PATH=no|REG_EXPAND_SZ|$base|$base|no|$base;C:\\Later|$base;C:\\Later
 /S /PATH=YES|REG_EXPAND_SZ|$base;|$base;$pf;|yes||$base;
 /S /PATH=yes|REG_EXPAND_SZ|;|;$pf;|-||;
 /S /PATH=yes|REG_EXPAND_SZ||$pf|yes||
-/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|c:\\program files\\morvik\\|$base;c:\\program files\\morvik\\
-/S /PATH=yes|REG_EXPAND_SZ|$base;c:\\program files\\morvik\\|$base;c:\\program files\\morvik\\|yes|C:\\Later|$base;c:\\program files\\morvik\\;C:\\Later
-/S /PATH=yes /D=C:\\Tools\\MORVIK|REG_EXPAND_SZ|$base|$base;C:\\Tools\\MORVIK|yes|C:\\Later|$base;C:\\Later
-/S /PATH=yes|REG_SZ|$base|$base;$pf|yes|C:\\Later|$base;C:\\Later
-/S /PATH=yes|REG_EXPAND_SZ|$long|$long;$pf|-|C:\\Later|$long;C:\\Later
+/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|$base;$pf;c:\\program files\\morvik\\|$base;c:\\program files\\morvik\\
+/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|$pf;$base;$pf|$pf;$base
+/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|c:\\program files\\morvik;$base;$pf|c:\\program files\\morvik;$base
+/S /PATH=yes|REG_EXPAND_SZ|$base|$base;$pf|yes|$base;c:\\PROGRAM FILES\\morvik\\|$base
+/S /PATH=yes|REG_EXPAND_SZ|$base;c:\\program files\\morvik\\|$base;c:\\program files\\morvik\\|yes|$base;c:\\program files\\morvik\\;C:\\Later|$base;c:\\program files\\morvik\\;C:\\Later
+/S /PATH=yes|REG_EXPAND_SZ|$pf;$base|$pf;$base|yes|$pf;$base;$pf|$pf;$base;$pf
+/S /PATH=yes /D=C:\\Tools\\MORVIK|REG_EXPAND_SZ|$base|$base;C:\\Tools\\MORVIK|yes|$base;C:\\Tools\\MORVIK;C:\\Later|$base;C:\\Later
+/S /PATH=yes|REG_SZ|$base|$base;$pf|yes|$base;$pf;C:\\Later|$base;C:\\Later
+/S /PATH=yes|REG_EXPAND_SZ|$long|$long;$pf|-|$long;$pf;C:\\Later|$long;C:\\Later
 /S /PATH=yes|REG_SZ|$long;|$long;$pf;|-||$long;
 /S /PATH=yes|REG_EXPAND_SZ|$early|$early|yes||$early
 /S /PATH=yes|REG_EXPAND_SZ|$huge|$huge;$pf|-||$huge
@@ -269,6 +275,42 @@ expect "installed twice: PATH" "$(system_path)" "$base;$pf"
 wait_gone "$(unix_dir "$pf")" || fail "installed twice: the folder is left"
 has_key && fail "installed twice: the uninstall key is left"
 expect "installed twice, then uninstalled: PATH" "$(system_path)" "$base"
+
+# An install over an install in another folder, silent: the first one's
+# uninstaller runs first and is waited for, so its folder, its PATH entry
+# and its uninstall key are gone, and the second's are there. Without
+# /PATH=, the second adds its folder when the first had added its own.
+# First install's switches | second's | PATH between | once the second is uninstalled
+a='C:\Tools\A'
+b='C:\Tools\B'
+while IFS='|' read -r first second between after; do
+  label="install $first, then $second"
+  set_system_path "$base;C:\\Mine"
+  # shellcheck disable=SC2086 # the switches are words
+  "$WINE" "$installer" $first /D=$a </dev/null >/dev/null 2>&1 || fail "$label: the first install's status $?"
+  [ -f "$(unix_dir "$a")/Uninstall.exe" ] || fail "$label: the first install made no uninstaller"
+  # shellcheck disable=SC2086
+  "$WINE" "$installer" $second /D=$b </dev/null >/dev/null 2>&1 || fail "$label: the second install's status $?"
+  [ -e "$(unix_dir "$a")" ] && fail "$label: the first folder is left: $(ls "$(unix_dir "$a")")"
+  expect "$label: the second folder" "$(ls "$(unix_dir "$b")" 2>&1)" \
+    "$(printf '%s\n' LICENSE.txt MORVIK.DOC README.txt Uninstall.exe morvik.exe)"
+  expect_path "$label: PATH" REG_EXPAND_SZ "$between"
+  key=$("$WINE" reg query "$uninstall_key" </dev/null 2>&1 | tr -d '\r')
+  grep -qxF "    InstallLocation    REG_SZ    $b" <<<"$key" || fail "$label: the uninstall key: $key"
+  grep -qxF "    UninstallString    REG_SZ    \"$b\\Uninstall.exe\"" <<<"$key" || fail "$label: the uninstall string: $key"
+  grep -qiF 'Tools\A' <<<"$key" && fail "$label: the uninstall key names the first folder: $key"
+  "$WINE" "$(unix_dir "$b")/Uninstall.exe" /S </dev/null >/dev/null 2>&1
+  wait_gone "$(unix_dir "$b")" || fail "$label: the second folder is left after its uninstall"
+  has_key && fail "$label: the uninstall key is left"
+  expect_path "$label, then uninstalled: PATH" REG_EXPAND_SZ "$after"
+done <<EOF
+/S /PATH=yes|/S /PATH=yes|$base;C:\\Mine;$b|$base;C:\\Mine
+/S /PATH=yes|/S|$base;C:\\Mine;$b|$base;C:\\Mine
+/S /PATH=yes|/S /PATH=no|$base;C:\\Mine|$base;C:\\Mine
+/S /PATH=no|/S /PATH=yes|$base;C:\\Mine;$b|$base;C:\\Mine
+/S|/S|$base;C:\\Mine|$base;C:\\Mine
+EOF
+set_system_path "$base"
 
 # A switch with another value installs nothing.
 "$WINE" "$installer" /S /PATH=maybe </dev/null >/dev/null 2>&1
