@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "doslayer/blockfile_posix.h"
+#include "doslayer/posix/blockfile.h"
 #include "doslayer/fault_seam.h"
 #include "doslayer/journal.h"
-#include "doslayer/syscalls_posix.h"
+#include "doslayer/posix/syscalls.h"
 #include "doslayer/test_drive_tree.h"
 
 #include <linux/fs.h>

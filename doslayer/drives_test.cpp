@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "doslayer/hostfs_posix.h"
+#include "doslayer/posix/hostfs.h"
 #include "doslayer/test_drive_tree.h"
 
 namespace morvik {

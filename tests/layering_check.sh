@@ -7,9 +7,11 @@
 #  * the program never includes a test's helpers; tests may include anything;
 #  * host headers (<unistd.h>, <sys/...>, <windows.h> ...) and host macros
 #    (__linux__, _WIN32 ...) appear in doslayer/ only, and there only in host
-#    files, named *_posix.cpp/.h or *_win32.cpp/.h, or in the layer's tests;
-#  * host files stand in doslayer/ only, and only host files and tests
-#    include them, each host its own.
+#    code, the files of a host folder (doslayer/posix/, doslayer/win32/), or
+#    in the layer's tests;
+#  * host code stands in the host folders only (no file anywhere is named
+#    for a host, *_posix.cpp or *_win32.cpp), and only host code and tests
+#    include it, each host its own.
 # Usage: tests/layering_check.sh [SOURCE_ROOT]   (exit status 1 on a breach)
 set -u
 cd "${1:-$(dirname "$0")/..}" || exit 2
@@ -36,11 +38,13 @@ is_test() {
   esac
   return 1
 }
-# host_of FILE: sets $host to posix, win32 or nothing.
+# The host folders of the layer.
+hosts="posix win32"
+# host_of FILE: sets $host to the host folder FILE stands in, or nothing.
 host_of() {
-  case ${1##*/} in
-    *_posix.cpp | *_posix.h) host=posix ;;
-    *_win32.cpp | *_win32.h) host=win32 ;;
+  case $1 in
+    doslayer/posix/*) host=posix ;;
+    doslayer/win32/*) host=win32 ;;
     *) host= ;;
   esac
 }
@@ -58,6 +62,9 @@ for folder in $folders; do
   [ -d "$folder" ] || { breach "$folder/: missing"; continue; }
   for file in "$folder"/*.cpp "$folder"/*.h; do [ -f "$file" ] && files+=("$file"); done
 done
+for h in $hosts; do
+  for file in doslayer/"$h"/*.cpp doslayer/"$h"/*.h; do [ -f "$file" ] && files+=("$file"); done
+done
 for file in tests/*.cpp tests/fuzz/*.cpp packaging/*.cpp; do [ -f "$file" ] && files+=("$file"); done
 
 while IFS= read -r hit; do
@@ -65,7 +72,7 @@ while IFS= read -r hit; do
   host_of "$file"
   folder_of "$file"
   if ! { [ "$folder" = doslayer ] && { [ -n "$host" ] || is_test "$file"; }; }; then
-    breach "$file: tests for the host (${hit#*:}) outside the layer's host files"
+    breach "$file: tests for the host (${hit#*:}) outside the layer's host folders"
   fi
 done < <(grep -oHE "$host_macro" "${files[@]}" | sort -u -t: -k1,1)
 
@@ -80,13 +87,14 @@ while IFS= read -r hit; do
       if [ "$folder" != doslayer ]; then
         breach "$file: includes the host header <$target> outside doslayer/"
       elif [ -z "$host" ] && ! is_test "$file"; then
-        breach "$file: includes the host header <$target> but is no host file (*_posix.cpp, *_win32.cpp)"
+        breach "$file: includes the host header <$target> but is no host code (doslayer/posix/, doslayer/win32/)"
       fi
     fi
   elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
     target=${BASH_REMATCH[1]}
     dir=${target%%/*}
-    if [[ ! $target =~ ^[a-z]+/[A-Za-z0-9_]+\.h$ ]] || [[ " $folders " != *" $dir "* ]]; then
+    if { [[ ! $target =~ ^[a-z]+/[A-Za-z0-9_]+\.h$ ]] && [[ ! $target =~ ^doslayer/(posix|win32)/[A-Za-z0-9_]+\.h$ ]]; } ||
+      [[ " $folders " != *" $dir "* ]]; then
       breach "$file: includes \"$target\", which is not \"folder/file.h\" of a folder of the program"
       continue
     fi
@@ -99,16 +107,21 @@ while IFS= read -r hit; do
     own=$host
     host_of "$target"
     if [ -n "$host" ] && [ "$host" != "$own" ]; then
-      breach "$file: includes the $host host file \"$target\""
+      breach "$file: includes the $host host code \"$target\""
     fi
   fi
 done < <(grep -HE '^[[:space:]]*#[[:space:]]*include' "${files[@]}")
 
-# Host files elsewhere (the benchmarks' own tools are no part of the program).
+# Files named for a host, and host folders elsewhere (the benchmarks' own
+# tools are no part of the program).
 while IFS= read -r file; do
-  breach "${file#./}: a host file outside doslayer/"
-done < <(find . \( -path './build*' -o -path ./.git -o -path ./doslayer \) -prune -o \
+  breach "${file#./}: named for a host; host code stands in doslayer/posix/ or doslayer/win32/ under a plain name"
+done < <(find . \( -path './build*' -o -path ./.git -o -path ./bench \) -prune -o \
            \( -name '*_posix.*' -o -name '*_win32.*' \) -print)
+while IFS= read -r dir; do
+  breach "${dir#./}: a host folder outside doslayer/"
+done < <(find . \( -path './build*' -o -path ./.git -o -path ./doslayer \) -prune -o \
+           -type d \( -name posix -o -name win32 \) -print)
 
 if [ "$breaches" -ne 0 ]; then
   echo "layering: $breaches breaches" >&2

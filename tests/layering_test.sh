@@ -19,6 +19,7 @@ breach() {
   mkdir -p "$TMP/tree/tests"
   (cd "$src" && cp -r base doslayer core numbers text datetime files system fidonet app "$TMP/tree/" &&
     cp -r tests/fuzz "$TMP/tree/tests/")
+  mkdir -p "$(dirname "$TMP/tree/$1")"
   if [ -n "$2" ]; then printf '%s\n' "$2" >>"$TMP/tree/$1"; else : >"$TMP/tree/$1"; fi
   if bash "$src/tests/layering_check.sh" "$TMP/tree" >/dev/null 2>"$TMP/report"; then
     fail "no breach found: $1 + $2"
@@ -33,10 +34,12 @@ breach base/text.h '#include "doslayer/console.h"' 'base/ may use nothing only'
 breach files/paths.cpp '#include <unistd.h>' 'the host header <unistd.h> outside doslayer/'
 breach tests/fuzz/fuzz_scan.cpp '#include <sys/mman.h>' 'the host header <sys/mman.h> outside doslayer/'
 breach core/master_env.cpp '#include <tlhelp32.h>' 'the host header <tlhelp32.h> outside doslayer/'
-breach doslayer/dosname.cpp '#include <sys/stat.h>' 'is no host file'
-breach doslayer/dosname.cpp '#include "doslayer/hostfs_posix.h"' 'the posix host file "doslayer/hostfs_posix.h"'
-breach doslayer/clock_win32.cpp '#include "doslayer/io_posix.h"' 'the posix host file'
-breach files/disk_posix.cpp '' 'files/disk_posix.cpp: a host file outside doslayer/'
+breach doslayer/dosname.cpp '#include <sys/stat.h>' 'is no host code'
+breach doslayer/dosname.cpp '#include "doslayer/posix/hostfs.h"' 'the posix host code "doslayer/posix/hostfs.h"'
+breach doslayer/win32/clock.cpp '#include "doslayer/posix/io.h"' 'the posix host code'
+breach files/disk_posix.cpp '' 'files/disk_posix.cpp: named for a host'
+breach doslayer/clock_posix.cpp '' 'doslayer/clock_posix.cpp: named for a host'
+breach files/posix/disk.cpp '' 'files/posix: a host folder outside doslayer/'
 breach core/scan.cpp '#include "core/test_support.h"' 'the test helper "core/test_support.h"'
 breach numbers/bits.cpp '#include "../core/scan.h"' 'not "folder/file.h"'
 breach numbers/bits.cpp '#include "scan.h"' 'not "folder/file.h"'

@@ -3,7 +3,7 @@
 # terminal a console of its own on that terminal, so the test runs Wine on a
 # pseudo-terminal and types on its other side.
 #   console_test.sh MORVIK_EXE WINE CONSOLERUN_EXE
-# CONSOLERUN_EXE is the tests' helper (doslayer/console_run_test.cpp): it
+# CONSOLERUN_EXE is the tests' helper (doslayer/win32/console_run_test.cpp): it
 # outlives the Ctrl-C that ends the program and reports the console's input
 # mode before and after it.
 absolute() { printf '%s/%s' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }

@@ -3,7 +3,7 @@
 # batch files run by Wine's cmd.exe, each checked by what it wrote into
 # files and on its streams.
 #   master_env_test.sh MORVIK_EXE WINE ENVTOOL_EXE
-# ENVTOOL_EXE is the tests' helper (doslayer/envtool_test.cpp).
+# ENVTOOL_EXE is the tests' helper (doslayer/win32/envtool_test.cpp).
 MORVIK_EXE=$1
 WINE=$2
 ENVTOOL_EXE=$3

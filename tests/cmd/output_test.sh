@@ -5,7 +5,7 @@
 # that of level() too; the message is on the error stream while that one can
 # be written; what the run stored stays.
 #   output_test.sh MORVIK_EXE WINE ENVTOOL_EXE
-# ENVTOOL_EXE is the tests' helper (doslayer/envtool_test.cpp).
+# ENVTOOL_EXE is the tests' helper (doslayer/win32/envtool_test.cpp).
 MORVIK_EXE=$1
 WINE=$2
 ENVTOOL_EXE=$3

@@ -1,0 +1,171 @@
+// The process on Windows: the environment and the command line as UTF-16
+// from the system, converted once to the code page at start-up.
+#include "doslayer/win32/process.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "doslayer/win32/codepage.h"
+#include "doslayer/console.h"
+#include "doslayer/dosname.h"
+#include "doslayer/files.h"
+#include "doslayer/master.h"
+#include "doslayer/process.h"
+
+namespace morvik {
+
+namespace {
+
+char** startup_env = nullptr;
+char* empty_env[] = {nullptr};
+
+// The process's environment in the code page, and the UTF-16 entry each
+// came from. The system's block is never freed: the wide pointers stay valid.
+// Plain arrays: zeros that the image does not carry.
+constexpr std::size_t max_entries = 16384;
+char env_bytes[env_block_max];
+char* env_entries[max_entries + 1];
+const wchar_t* env_wide[max_entries];
+std::size_t env_count = 0;
+bool env_converted = false;
+
+// The command tail: a whole command line (32,767 units) in the code page
+// always fits, at three bytes a unit at most.
+constexpr std::size_t tail_max = win32::wide_max * 3;
+char tail[tail_max + 1];
+char* words[3];
+char program_name[] = "morvik";
+
+bool same_name(const char* entry, const char* name, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (to_upper_ascii(entry[i]) != to_upper_ascii(name[i])) return false;
+  }
+  return entry[n] == '=';
+}
+
+void convert_environment() {
+  env_count = 0;
+  std::size_t used = 0;
+  const wchar_t* block = ::GetEnvironmentStringsW();
+  for (const wchar_t* e = block; e != nullptr && *e != L'\0' && env_count < max_entries; e += wcslen(e) + 1) {
+    // No room for more: what was converted stands, the rest is left out.
+    const std::size_t room = sizeof env_bytes - used - 1;
+    const std::size_t k = win32::to_bytes(e, wcslen(e), env_bytes + used, room);
+    if (k > room) break;
+    env_entries[env_count] = env_bytes + used;
+    env_wide[env_count++] = e;
+    used += k + 1;
+  }
+  env_entries[env_count] = nullptr;
+  env_converted = true;
+}
+
+}  // namespace
+
+namespace win32 {
+
+const wchar_t* command_tail(const wchar_t* line) {
+  if (line == nullptr) return L"";
+  if (*line == L'"') {
+    ++line;
+    while (*line != L'\0' && *line != L'"') ++line;
+    if (*line == L'"') ++line;
+  } else {
+    while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
+  }
+  while (*line == L' ' || *line == L'\t') ++line;
+  return line;
+}
+
+const wchar_t* startup_wide_entry(const char* entry) {
+  if (!env_converted || env_count == 0) return nullptr;
+  if (entry < env_entries[0] || entry > env_entries[env_count - 1]) return nullptr;
+  for (std::size_t i = 0; i < env_count; ++i) {
+    if (env_entries[i] == entry) return env_wide[i];
+  }
+  return nullptr;
+}
+
+}  // namespace win32
+
+void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
+
+void dos_startup_main(int& argc, char**& argv, char**) {
+  convert_environment();
+  dos_startup(env_entries);
+  const wchar_t* t = win32::command_tail(::GetCommandLineW());
+  if (win32::to_bytes(t, wcslen(t), tail, tail_max) > tail_max) tail[0] = '\0';
+  words[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : program_name;
+  words[1] = tail[0] != '\0' ? tail : nullptr;
+  words[2] = nullptr;
+  argc = tail[0] != '\0' ? 2 : 1;
+  argv = words;
+}
+
+bool dos_shell_integration() { return false; }
+
+std::string_view dos_usage_text() {
+  return "Usage: morvik NAME=expression     store the value of the expression\n"
+         "       morvik expression          evaluate only for what the functions do\n"
+         "       morvik                     list the master environment\n"
+         "       morvik --help | --version\n"
+         "\n"
+         "In a batch file: morvik X=add(%X%,1) on a line of its own; %X% holds the\n"
+         "value on the next line. Write % as %% and ^ & | < > as ^^ ^& ^| ^< ^> on the\n"
+         "program's line, and put no redirection on it.\n"
+         "\n"
+         "The master environment is, in this order of choice:\n"
+         "  a block file           MORVIK_MASTER=FILE (a block of the file's size)\n"
+         "  the interpreter        the environment of the cmd.exe that runs the batch file\n"
+         "\n"
+         "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE,\n"
+         "MORVIK_ROOM, MORVIK_DOC, MORVIK_DOSVER, BBS and more), described in\n"
+         "README.md and docs/windows.md beside the program.\n"
+         "\n"
+         "Help on the functions: morvik help() and morvik help(NAME), which read\n"
+         "MORVIK.DOC in the current directory, else MORVIK_DOC, else the copy beside\n"
+         "morvik.exe, and write on the standard error stream.\n"
+         "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";
+}
+
+char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
+
+// Names are matched ignoring case, as Windows matches them.
+const char* dos_getenv(const char* name) {
+  std::size_t n = std::strlen(name);
+  for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
+    if (**e != '=' && same_name(*e, name, n)) return *e + n + 1;
+  }
+  return nullptr;
+}
+
+void dos_exit(int code) {
+  if (master_finish() != 0 && code == 0) code = 255;
+  code = con_finish(code);
+  ::ExitProcess(static_cast<UINT>(code));
+}
+
+std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::uint16_t dos_program_file(host_path_text& path) {
+  path.clear();
+  static wchar_t self[win32::wide_max + 1];
+  DWORD n = ::GetModuleFileNameW(nullptr, self, win32::wide_max);
+  if (n == 0 || n >= win32::wide_max) return dos_err_file_not_found;
+  if (!win32::append_bytes(self, n, path)) return dos_err_file_not_found;
+  return 0;
+}
+
+// The program's data lies beside morvik.exe.
+std::uint16_t dos_program_data(std::string_view name, host_path_text& path) {
+  if (dos_program_file(path) != 0) return dos_err_file_not_found;
+  std::size_t sep = path.view().find_last_of("\\/");
+  if (sep == std::string_view::npos) return dos_err_file_not_found;
+  path.truncate(sep + 1);
+  path.append(name);
+  return path.overflowed() ? dos_err_file_not_found : 0;
+}
+
+}  // namespace morvik
