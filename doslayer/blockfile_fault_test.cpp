@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "doslayer/posix/blockfile.h"
 #include "doslayer/fault_seam.h"
 #include "doslayer/journal.h"
+#include "doslayer/posix/blockfile.h"
 #include "doslayer/posix/syscalls.h"
 #include "doslayer/test_drive_tree.h"
 

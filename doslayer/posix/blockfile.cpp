@@ -46,8 +46,8 @@
 #include <string_view>
 
 #include "doslayer/console.h"
-#include "doslayer/posix/io.h"
 #include "doslayer/lock_wait.h"
+#include "doslayer/posix/io.h"
 #include "doslayer/posix/syscalls.h"
 
 // Where the host has no locks of open file descriptions, the process's own.

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "doslayer/drives.h"
-#include "doslayer/posix/hostfs.h"
 #include "doslayer/listing_cache.h"
+#include "doslayer/posix/hostfs.h"
 #include "doslayer/posix/syscalls.h"
 
 namespace morvik {

@@ -15,8 +15,8 @@
 #include "doslayer/drives.h"
 #include "doslayer/find_host.h"
 #include "doslayer/posix/hostfs.h"
-#include "doslayer/process.h"
 #include "doslayer/posix/syscalls.h"
+#include "doslayer/process.h"
 
 namespace morvik {
 

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "doslayer/posix/blockfile.h"
 #include "doslayer/console.h"
 #include "doslayer/master.h"
+#include "doslayer/posix/blockfile.h"
 #include "doslayer/posix/master_shell.h"
 #include "doslayer/process.h"
 #include "doslayer/shell.h"

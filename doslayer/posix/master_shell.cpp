@@ -19,11 +19,11 @@
 #include <cstring>
 
 #include "doslayer/console.h"
-#include "doslayer/posix/io.h"
 #include "doslayer/master.h"
+#include "doslayer/posix/io.h"
 #include "doslayer/posix/master_shell.h"
-#include "doslayer/shell.h"
 #include "doslayer/posix/syscalls.h"
+#include "doslayer/shell.h"
 
 namespace morvik::shellhost {
 

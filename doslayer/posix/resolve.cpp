@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include "doslayer/posix/hostfs.h"
-#include "doslayer/resolve.h"
 #include "doslayer/posix/syscalls.h"
+#include "doslayer/resolve.h"
 
 namespace morvik::hostfs {
 

@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "base/text.h"
-#include "doslayer/sound_host.h"
 #include "doslayer/posix/sound.h"
+#include "doslayer/sound_host.h"
 
 namespace morvik {
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "doslayer/sound.h"
 #include "doslayer/posix/sound.h"
+#include "doslayer/sound.h"
 #include "doslayer/test_clock.h"
 
 namespace morvik {

@@ -34,10 +34,10 @@
 #include <cwchar>
 #include <string_view>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/console.h"
-#include "doslayer/win32/errors.h"
 #include "doslayer/lock_wait.h"
+#include "doslayer/win32/codepage.h"
+#include "doslayer/win32/errors.h"
 
 namespace morvik::blockfile {
 

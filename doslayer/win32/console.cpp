@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "doslayer/ansi_colours.h"
-#include "doslayer/win32/codepage.h"
 #include "doslayer/console_host.h"
+#include "doslayer/win32/codepage.h"
 #include "doslayer/win32/errors.h"
 
 namespace morvik {

@@ -11,8 +11,8 @@
 #include <cwchar>
 
 #include "doslayer/drives.h"
-#include "doslayer/win32/hostfs.h"
 #include "doslayer/listing_cache.h"
+#include "doslayer/win32/hostfs.h"
 
 namespace morvik {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/host_file.h"
+#include "doslayer/win32/codepage.h"
 
 namespace morvik {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/text.h"
-#include "doslayer/win32/codepage.h"
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
 #include "doslayer/listing.h"
 #include "doslayer/resolve.h"
+#include "doslayer/win32/codepage.h"
 
 namespace morvik::hostfs {
 

@@ -19,10 +19,10 @@
 
 #include <cstdint>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/keyboard.h"
 #include "doslayer/keyboard_host.h"
 #include "doslayer/process.h"
+#include "doslayer/win32/codepage.h"
 
 namespace morvik {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/keyboard.h"
-#include "doslayer/win32/keyboard.h"
 #include "doslayer/process.h"
+#include "doslayer/win32/codepage.h"
+#include "doslayer/win32/keyboard.h"
 
 namespace morvik {
 namespace {

@@ -30,11 +30,11 @@
 #include <cstring>
 #include <cwchar>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/console.h"
+#include "doslayer/lock_wait.h"
+#include "doslayer/win32/codepage.h"
 #include "doslayer/win32/errors.h"
 #include "doslayer/win32/interpreter_image.h"
-#include "doslayer/lock_wait.h"
 
 namespace morvik::interp {
 

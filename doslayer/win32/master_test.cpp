@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/master_env.h"
-#include "doslayer/win32/codepage.h"
 #include "doslayer/console.h"
+#include "doslayer/win32/codepage.h"
 #include "doslayer/win32/master_interp.h"
 
 namespace morvik {

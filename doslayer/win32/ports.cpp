@@ -6,8 +6,8 @@
 
 #include <winspool.h>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/ports_host.h"
+#include "doslayer/win32/codepage.h"
 
 namespace morvik::host_ports {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/ports.h"
-#include "doslayer/win32/ports.h"
 #include "doslayer/test_clock.h"
+#include "doslayer/win32/codepage.h"
+#include "doslayer/win32/ports.h"
 
 namespace morvik {
 namespace {

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/console.h"
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
 #include "doslayer/master.h"
 #include "doslayer/process.h"
+#include "doslayer/win32/codepage.h"
 
 namespace morvik {
 

@@ -3,9 +3,9 @@
 // in quotes), names joined with '\'.
 #include <windows.h>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/process.h"
 #include "doslayer/program_search.h"
+#include "doslayer/win32/codepage.h"
 
 namespace morvik {
 

@@ -7,8 +7,8 @@
 // Win32 would read as something else (a ':' naming a stream) is no name.
 #include <windows.h>
 
-#include "doslayer/win32/hostfs.h"
 #include "doslayer/resolve.h"
+#include "doslayer/win32/hostfs.h"
 
 namespace morvik::hostfs {
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "doslayer/win32/codepage.h"
 #include "doslayer/console.h"
 #include "doslayer/process.h"
-#include "doslayer/win32/process.h"
 #include "doslayer/spawn.h"
+#include "doslayer/win32/codepage.h"
+#include "doslayer/win32/process.h"
 
 namespace morvik {
 
