@@ -5,7 +5,7 @@
 #include "doslayer/dosname.h"
 #include "doslayer/drives.h"
 
-namespace morvik::hostfs {
+namespace morvik::dosfs {
 
 std::uint16_t fsinfo_check(std::uint16_t drive, std::uint16_t level, std::uint16_t size) {
   if (size < fsinfo_size) return dos_err_buffer_overflow;
@@ -41,4 +41,4 @@ std::uint16_t curdir_put(std::string_view text, char* buffer, std::int16_t* leng
   return 0;
 }
 
-}  // namespace morvik::hostfs
+}  // namespace morvik::dosfs

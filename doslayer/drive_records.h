@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace morvik::hostfs {
+namespace morvik::dosfs {
 
 // DosQFSInfo's checks of its arguments, in its order: 0, or 111, 15, 124.
 std::uint16_t fsinfo_check(std::uint16_t drive, std::uint16_t level, std::uint16_t size);
@@ -16,4 +16,4 @@ std::uint16_t fsinfo_put(std::string_view label, void* buffer);
 // with the size needed in *length.
 std::uint16_t curdir_put(std::string_view text, char* buffer, std::int16_t* length);
 
-}  // namespace morvik::hostfs
+}  // namespace morvik::dosfs

@@ -2,20 +2,19 @@
 // the argument order, record layouts and status codes of the OS/2 1.x
 // interface (0 for success, else a DOS error code; nothing is printed).
 //
-// Drives: MORVIK_DRIVE_A .. MORVIK_DRIVE_Z name host directories; with none
-// that names a directory, C is "/". The current drive is the one whose
-// directory holds the host's current directory (the deepest when several
-// do), and its current directory is the host's below that root; every other
-// drive stands at its root. When no drive holds it, the lowest drive is
-// current, at its root. A host directory that the host cannot name (deeper
-// than its path limit, or removed) is still found on its drive, but has no
-// name there and is never taken for the drive's root (when even its drive
-// cannot be found, the lowest drive is current, without a name). Drive
-// numbers: 0 the current drive, 1 A .. 26 Z.
+// The host names the drives, their roots and their current directories
+// (host.md and host-windows.md say how each host does). The current drive
+// and its current directory are the host's; every other drive stands where
+// the host says, else at its root. When no drive holds the host's current
+// directory, the lowest drive is current, at its root. A current directory
+// that the host cannot name (deeper than its path limit, or removed) is
+// still found on its drive, but has no name there and is never taken for
+// the drive's root (when even its drive cannot be found, the lowest drive
+// is current, without a name). Drive numbers: 0 the current drive, 1 A ..
+// 26 Z.
 //
-// Volume labels: MORVIK_LABEL_L when set (set but empty: no label), else
-// the label of the filesystem that holds the drive's directory where the
-// system names one (/dev/disk/by-label), else none.
+// Volume labels and disk space are the host's (on a POSIX host a
+// MORVIK_LABEL_L setting names a drive's label, set but empty none).
 #pragma once
 
 #include <cstdint>

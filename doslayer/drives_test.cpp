@@ -9,7 +9,8 @@
 #include <string>
 
 #include "base/text.h"
-#include "doslayer/posix/hostfs.h"
+#include "doslayer/posix/fs.h"
+#include "doslayer/resolve.h"
 #include "doslayer/test_drive_tree.h"
 
 namespace morvik {
@@ -119,8 +120,8 @@ TEST_F(Drives, ACurrentDirectoryWithoutAHostNameIsNeverTheRoot) {
     EXPECT_EQ(cur_dir(4), "<3>") << what;
     EXPECT_EQ(cur_dir(3), "") << what;
     for (const row& r : rows) {
-      hostfs::resolved out;
-      EXPECT_EQ(hostfs::resolve(r.name, out), r.status) << what << ": " << r.name;
+      dosfs::resolved out;
+      EXPECT_EQ(dosfs::resolve(r.name, out), r.status) << what << ": " << r.name;
       if (r.path != nullptr) {
         EXPECT_EQ(std::string(out.path.view()), host(r.path)) << what << ": " << r.name;
       }
@@ -235,12 +236,12 @@ TEST_F(Drives, FilesystemLabelsThroughTheSystemsNames) {
   struct stat null_st;
   ASSERT_EQ(stat("/dev/null", &null_st), 0);
   bounded_text<64> label;
-  EXPECT_TRUE(hostfs::filesystem_label_in(host("by-label").c_str(), null_st.st_rdev, nullptr, label));
+  EXPECT_TRUE(posix_fs::filesystem_label_in(host("by-label").c_str(), null_st.st_rdev, nullptr, label));
   EXPECT_EQ(label.view(), "MY DISK");
-  EXPECT_FALSE(hostfs::filesystem_label_in(host("by-label").c_str(), 0, nullptr, label));
-  EXPECT_TRUE(hostfs::filesystem_label_in(host("by-label").c_str(), 0, "/dev/zero", label));
+  EXPECT_FALSE(posix_fs::filesystem_label_in(host("by-label").c_str(), 0, nullptr, label));
+  EXPECT_TRUE(posix_fs::filesystem_label_in(host("by-label").c_str(), 0, "/dev/zero", label));
   EXPECT_EQ(label.view(), "OTHER");
-  EXPECT_FALSE(hostfs::filesystem_label_in(host("missing").c_str(), null_st.st_rdev, nullptr, label));
+  EXPECT_FALSE(posix_fs::filesystem_label_in(host("missing").c_str(), null_st.st_rdev, nullptr, label));
 }
 
 TEST_F(Drives, DiskSpaceInBytes) {

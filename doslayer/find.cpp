@@ -1,12 +1,14 @@
 // Directory searches over the layer's listings, the same on every host.
 //
-// DosFindFirst has the host open the pattern's directory and hold its
-// listing (entries already in DOS-name order), and walks it; "." and ".."
-// are merged in at their place for every directory but a drive's root. The
-// host tells each entry's facts, leaving out what the attribute mask
-// excludes.
+// DosFindFirst resolves the pattern's directory and holds its listing
+// (entries already in DOS-name order), and walks it; "." and ".." are merged
+// in at their place for every directory but a drive's root. The attribute
+// filter uses what the listing's read tells of an entry, so entries that are
+// excluded are never looked at; the host tells the facts of the others
+// (find_host.h).
 #include <cstring>
 
+#include "doslayer/files_host.h"
 #include "doslayer/find.h"
 #include "doslayer/find_host.h"
 
@@ -19,12 +21,20 @@ enum class search_state : std::uint8_t { closed, active, failed };
 struct found_entry {
   char name[dos_name_max + 1];
   std::uint8_t len;
-  hostfs::entry_facts facts;
+  dosfs::entry_facts facts;
+};
+
+// The directory a search walks.
+struct search_directory {
+  dosfs::listing* list = nullptr;  // pinned until the search lets it go
+  bool at_root = false;            // a drive's root: no "." and ".."
+  dosfs::entry_facts facts;        // what "." and ".." report
+  std::intptr_t handle = -1;       // the host's own hold on the directory
 };
 
 struct search {
   search_state state;
-  hostfs::search_directory dir;
+  search_directory dir;
   std::size_t next;  // next entry of the listing
   int dots;          // "." and ".." still to come: 0 both, 1 "..", 2 none
   bool match_all;    // the pattern matches every name
@@ -35,8 +45,40 @@ struct search {
 };
 search the_search{search_state::closed, {}, 0, 2, false, {}, 0, false, {}};
 
+void search_close(search_directory& d) {
+  if (d.list != nullptr) dosfs::unpin(d.list);
+  d.list = nullptr;
+  host::release_directory(d.handle);
+}
+
+// Opens the directory named by `dir` (a DOS name, "" for the current one)
+// for a search: 0, or 3 (missing or no directory), 5 or 15. `entries`:
+// its listing is wanted (else only the directory is checked, and nothing is
+// held).
+std::uint16_t search_open(std::string_view dir, bool entries, search_directory& d) {
+  search_close(d);
+  dosfs::resolved r;
+  std::uint16_t st = dosfs::resolve(dir, r);
+  if (st == dos_err_file_not_found) st = dos_err_path_not_found;
+  if (st != 0) return st;
+  dosfs::entry_facts facts;
+  if (!host::path_facts(r, false, facts) || (facts.attributes & dos_attr_directory) == 0) return dos_err_path_not_found;
+  if (!entries) return 0;
+  std::uint16_t err = dos_err_path_not_found;
+  dosfs::listing* l = dosfs::list_directory(r.path, err);
+  if (l == nullptr) return err;
+  if (std::uint16_t held = host::hold_directory(r, d.handle); held != 0) return held;
+  dosfs::pin(l);
+  d.list = l;
+  d.at_root = r.at_root();
+  d.facts = facts;
+  d.facts.size = 0;
+  d.facts.attributes = dos_attr_directory;
+  return 0;
+}
+
 void release() {
-  hostfs::search_close(the_search.dir);
+  search_close(the_search.dir);
   the_search.held = false;
 }
 
@@ -65,10 +107,10 @@ bool next_entry(found_entry& out) {
       return true;
     }
     if (!have_entry) return false;
-    const hostfs::dir_entry& e = entries[s.next++];
+    const dosfs::dir_entry& e = entries[s.next++];
     if (!s.match_all && !dos_fcb_match(s.fcb, dos_fcb_of_name(e.dos_name()))) continue;
     const auto excluded = static_cast<std::uint8_t>(filtered_bits & ~s.mask);
-    if (!hostfs::search_facts(s.dir, e, excluded, out.facts)) continue;
+    if ((e.kind & excluded) != 0 || !host::entry_facts(s.dir.handle, *s.dir.list, e, excluded, out.facts)) continue;
     std::memcpy(out.name, e.dos, e.dos_len);
     out.len = e.dos_len;
     return true;
@@ -138,12 +180,12 @@ std::uint16_t fill(void* buffer, std::uint16_t size, std::uint16_t* count, bool 
 
 }  // namespace
 
-namespace hostfs {
+namespace dosfs {
 void find_reset() {
   release();
   the_search.state = search_state::closed;
 }
-}  // namespace hostfs
+}  // namespace dosfs
 
 std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint16_t attributes, void* buffer, std::uint16_t size,
                            std::uint16_t* count, std::uint32_t /*reserved*/) {
@@ -161,7 +203,7 @@ std::uint16_t DosFindFirst(const char* pattern, std::uint16_t* handle, std::uint
   // The search proper: the directory, then the entries.
   const auto [dir, last] = dos_split_last(pat);
   search& s = the_search;
-  if (std::uint16_t st = hostfs::search_open(dir, !last.empty(), s.dir); st != 0) return fail(count, st);
+  if (std::uint16_t st = search_open(dir, !last.empty(), s.dir); st != 0) return fail(count, st);
   if (last.empty()) return fail(count, dos_err_no_more_files);
   s.next = 0;
   s.dots = s.dir.at_root ? 2 : 0;

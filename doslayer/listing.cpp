@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 
-namespace morvik::hostfs {
+namespace morvik::dosfs {
 
 namespace {
 
@@ -244,4 +244,4 @@ dos_short_name dos_name_in(const name_listing* l, std::string_view host) {
   return dos_is_83(host) ? dos_upper_83(host) : dos_alias(dos_make_alias_basis(host), 1);
 }
 
-}  // namespace morvik::hostfs
+}  // namespace morvik::dosfs

@@ -11,7 +11,7 @@
 
 #include "doslayer/resolve.h"
 
-namespace morvik::hostfs {
+namespace morvik::dosfs {
 namespace {
 
 struct read_entry {
@@ -98,4 +98,4 @@ TEST(ListingNames, TheDosFormOfACurrentDirectoryComponent) {
 }
 
 }  // namespace
-}  // namespace morvik::hostfs
+}  // namespace morvik::dosfs

@@ -1,8 +1,16 @@
+// The one DOS name resolution: every file name the program is given becomes
+// a host path here, and nowhere else. Each component is first tried as
+// written (no directory is read when the host has that name; a host that
+// finds names in any case or by their short names finds them so); only on a
+// miss is the directory listed, and the component matched against the DOS
+// names there (short names included), then against the host names without
+// regard to case.
 #include "doslayer/resolve.h"
 
 #include "base/text.h"
+#include "doslayer/resolve_host.h"
 
-namespace morvik::hostfs {
+namespace morvik::dosfs {
 
 void piece_list::push(std::string_view t, bool host) {
   if (t.empty() || t == ".") return;
@@ -85,6 +93,54 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
   return find_pieces(list, names_directory(name), out);
 }
 
+namespace {
+bool is_directory(const host_path_text& path) { return host::kind_at(path, false) == host::path_kind::directory; }
+}  // namespace
+
+std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved& out) {
+  const std::size_t n = list.n;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool last = i + 1 == n;
+    std::string_view comp = list.pieces[i].text;
+    const std::size_t parent_len = out.path.size();
+    if (list.pieces[i].host) {
+      if (!host::join(out.path, comp)) return dos_err_path_not_found;
+      continue;
+    }
+    if (dos_has_wildcard(comp)) return last && !names_directory ? dos_err_file_not_found : dos_err_path_not_found;
+    const bool named = host::holds_name(comp);
+    if (named) {
+      if (!host::join(out.path, comp)) return dos_err_path_not_found;
+      const host::path_kind kind = host::kind_at(out.path, last);  // the last may be a link that leads nowhere
+      if (kind != host::path_kind::missing) {
+        if (!last && kind != host::path_kind::directory) return dos_err_path_not_found;
+        continue;
+      }
+    }
+    // Not there as written: look the name up in the directory's listing.
+    out.path.truncate(parent_len);
+    static host_path_text parent;
+    parent.assign(out.path.view());
+    std::uint16_t err = 0;
+    const listing* l = list_directory(parent, err);
+    if (l == nullptr) return dos_err_path_not_found;
+    const dir_entry* e = match_in_listing(*l, comp);
+    if (e == nullptr) {
+      host::join(out.path, named ? comp : std::string_view{});  // where it would be: as good as it can be named
+      if (!last || names_directory) return dos_err_path_not_found;
+      out.creatable = named && creatable_name(comp);
+      return dos_err_file_not_found;
+    }
+    if (!host::join(out.path, l->host_name(*e))) return dos_err_path_not_found;
+    if (!last && (e->kind & dos_attr_directory) == 0 && (l->kinds_whole || !is_directory(out.path)))
+      return dos_err_path_not_found;
+  }
+  // A current directory that has gone away is no directory either.
+  if (n > 0 && list.pieces[n - 1].host && !is_directory(out.path)) return dos_err_path_not_found;
+  if (names_directory && !is_directory(out.path)) return dos_err_path_not_found;
+  return 0;
+}
+
 bool creatable_name(std::string_view s) {
   if (s.empty() || s.size() > 255 || s == "." || s == "..") return false;
   for (char c : s)
@@ -92,4 +148,4 @@ bool creatable_name(std::string_view s) {
   return true;
 }
 
-}  // namespace morvik::hostfs
+}  // namespace morvik::dosfs

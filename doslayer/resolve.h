@@ -1,6 +1,7 @@
-// Inside the layer only: the parts of the one DOS name resolution that need
-// no host, and the drive facts each host gives them. Each host's resolve()
-// runs three phases: the drive and its root (start_at_drive), the components
+// Inside the layer only: the one DOS name resolution, the same on every host
+// (the host only says what stands at a host path: resolve_host.h), and the
+// drive facts of the drive table (drives.cpp) it starts from. resolve() runs
+// three phases: the drive and its root (start_at_drive), the components
 // gathered from the names alone (gather_pieces), and each component found on
 // the host, as written or else through its directory's listing
 // (match_in_listing).
@@ -19,9 +20,9 @@
 #include "doslayer/host_path.h"
 #include "doslayer/listing.h"
 
-namespace morvik::hostfs {
+namespace morvik::dosfs {
 
-// ---- what each host's drive table gives (drives_*.cpp) ----
+// ---- what the drive table gives (drives.cpp) ----
 
 // Whether drive 1..26 exists; the drive table is read on first use.
 bool drive_mounted(int drive);
@@ -65,7 +66,7 @@ std::string_view up_to_nul(std::string_view name);
 // ---- the whole resolution ----
 
 struct resolved {
-  host_path_text path;       // the host path ("" stands for POSIX's "/")
+  host_path_text path;       // the host path ("" stands for the host's root, "/")
   int drive = 0;             // 1..26
   std::size_t root_len = 0;  // length of the drive's root in `path`
   bool creatable = false;    // status 2: the last component may be created as written
@@ -94,9 +95,9 @@ std::uint16_t resolve(std::string_view dos_name, resolved& out);
 const dir_entry* match_in_listing(const name_listing& l, std::string_view comp);
 // A name the layer may create as written.
 bool creatable_name(std::string_view s);
-// Each host's third phase: each component of `list` found on the host below
+// The third phase: each component of `list` found on the host below
 // `out.path` (the drive's root). `names_directory`: the name ended in a
 // separator, so what it leads to must be a directory.
 std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved& out);
 
-}  // namespace morvik::hostfs
+}  // namespace morvik::dosfs

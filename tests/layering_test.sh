@@ -35,7 +35,7 @@ breach files/paths.cpp '#include <unistd.h>' 'the host header <unistd.h> outside
 breach tests/fuzz/fuzz_scan.cpp '#include <sys/mman.h>' 'the host header <sys/mman.h> outside doslayer/'
 breach core/master_env.cpp '#include <tlhelp32.h>' 'the host header <tlhelp32.h> outside doslayer/'
 breach doslayer/dosname.cpp '#include <sys/stat.h>' 'is no host code'
-breach doslayer/dosname.cpp '#include "doslayer/posix/hostfs.h"' 'the posix host code "doslayer/posix/hostfs.h"'
+breach doslayer/dosname.cpp '#include "doslayer/posix/fs.h"' 'the posix host code "doslayer/posix/fs.h"'
 breach doslayer/win32/clock.cpp '#include "doslayer/posix/io.h"' 'the posix host code'
 breach files/disk_posix.cpp '' 'files/disk_posix.cpp: named for a host'
 breach doslayer/clock_posix.cpp '' 'doslayer/clock_posix.cpp: named for a host'

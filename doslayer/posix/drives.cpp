@@ -1,6 +1,6 @@
-// Drives on a POSIX host: MORVIK_DRIVE_L mounts, the current drive and its
-// directory taken from the host's current directory, volume labels and disk
-// space.
+// Drives on a POSIX host (drives_host.h): MORVIK_DRIVE_L mounts, the
+// current drive and its directory taken from the host's current directory,
+// volume labels (MORVIK_LABEL_L, else the filesystem's) and disk space.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -8,13 +8,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
-#include "doslayer/drive_records.h"
-#include "doslayer/drives.h"
-#include "doslayer/find_host.h"
-#include "doslayer/posix/hostfs.h"
+#include "doslayer/drives_host.h"
+#include "doslayer/posix/fs.h"
 #include "doslayer/posix/syscalls.h"
 #include "doslayer/process.h"
 
@@ -22,34 +19,17 @@ namespace morvik {
 
 namespace {
 
-struct drive_table {
-  bool loaded;
-  int current;
-  char* root[27];  // malloc'd; "" stands for "/"
-  char* cwd;       // the current drive's directory below its root
-  bool cwd_lost;   // the host cannot name it: nothing is taken relative to it
+// The drives' roots while they are read: "/a/b/" as "/a/b", "/" as "".
+struct roots {
+  host_path_text root[27];
+  bool have[27];
 };
-drive_table table;  // constant-initialised: nothing runs at start-up
 
-void unload() {
-  for (char*& r : table.root) {
-    std::free(r);
-    r = nullptr;
-  }
-  std::free(table.cwd);
-  table.cwd = nullptr;
-  table.loaded = false;
-}
-
-// "/a/b/" -> "/a/b"; "/" -> "".
-char* copy_root(const char* real) {
+void set_root(roots& r, int d, const char* real) {
   std::size_t n = std::strlen(real);
   while (n > 0 && real[n - 1] == '/') --n;
-  char* r = static_cast<char*>(std::malloc(n + 1));
-  if (r == nullptr) std::abort();
-  std::memcpy(r, real, n);
-  r[n] = '\0';
-  return r;
+  r.root[d].assign(std::string_view(real, n));
+  r.have[d] = true;
 }
 
 // The number of components of a root that holds `path`, or -1.
@@ -76,11 +56,10 @@ constexpr long walk_most = 1L << 20;
 // compares the directory with the drive roots (the lowest drive when several
 // share that directory). 0 when the walk reaches the host's root without
 // meeting one, -1 when a step fails.
-int drive_holding_cwd() {
+int drive_holding_cwd(const roots& r) {
   struct stat roots[27];
   bool have[27] = {};
-  for (int d = 1; d <= 26; ++d)
-    have[d] = table.root[d] != nullptr && sys.stat(*table.root[d] != '\0' ? table.root[d] : "/", &roots[d]) == 0;
+  for (int d = 1; d <= 26; ++d) have[d] = r.have[d] && sys.stat(!r.root[d].empty() ? r.root[d].c_str() : "/", &roots[d]) == 0;
   int fd = sys.open(".", walk_flags, 0);
   if (fd < 0) return -1;
   int found = -1;
@@ -101,119 +80,61 @@ int drive_holding_cwd() {
   return found;
 }
 
-void load() {
-  if (table.loaded) return;
-  table.loaded = true;
+}  // namespace
+
+namespace host {
+
+void load_drives() {
+  static roots r;
   char name[] = "MORVIK_DRIVE_A";
   char real[PATH_MAX];
   bool any = false;
   for (int d = 1; d <= 26; ++d) {
+    r.have[d] = false;
     name[sizeof name - 2] = static_cast<char>('A' + d - 1);
     const char* v = dos_getenv(name);
     if (v == nullptr || *v == '\0') continue;
     struct stat st;
     if (sys.realpath(v, real) == nullptr || sys.stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    table.root[d] = copy_root(real);
+    set_root(r, d, real);
     any = true;
   }
-  if (!any) table.root[3] = copy_root("/");
+  if (!any) set_root(r, 3, "/");
 
-  table.current = 0;
-  table.cwd_lost = false;
+  int current = 0;
+  bool cwd_lost = false;
   const char* below = "";
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) != nullptr) {
     long best = -1;
     for (int d = 1; d <= 26; ++d) {
-      if (table.root[d] == nullptr) continue;
-      long depth = holds(table.root[d], cwd);
+      if (!r.have[d]) continue;
+      long depth = holds(r.root[d].c_str(), cwd);
       if (depth > best) {
         best = depth;
-        table.current = d;
+        current = d;
       }
     }
-    if (table.current != 0) {
-      below = cwd + std::strlen(table.root[table.current]);
+    if (current != 0) {
+      below = cwd + r.root[current].size();
       while (*below == '/') ++below;
     }
   } else {
     // Deeper than the host's path limit, or removed: the drive that holds
     // it can still be told, but its current directory has no name.
-    const int d = drive_holding_cwd();
-    table.cwd_lost = d != 0;
-    table.current = d > 0 ? d : 0;
+    const int d = drive_holding_cwd(r);
+    cwd_lost = d != 0;
+    current = d > 0 ? d : 0;
   }
-  for (int d = 1; d <= 26 && table.current == 0; ++d)
-    if (table.root[d] != nullptr) table.current = d;
-  table.cwd = copy_root(below);
-}
-
-int drive_of(std::uint16_t drive) {
-  load();
-  if (drive == 0) return table.current;
-  if (drive > 26 || table.root[drive] == nullptr) return 0;
-  return drive;
-}
-
-}  // namespace
-
-namespace hostfs {
-
-bool drive_mounted(int drive) {
-  load();
-  return drive >= 1 && drive <= 26 && table.root[drive] != nullptr;
-}
-
-int current_drive() {
-  load();
-  return table.current;
-}
-
-std::string_view drive_root(int drive) { return drive_mounted(drive) ? table.root[drive] : ""; }
-
-bool drive_cwd(int drive, std::string_view& cwd) {
-  cwd = drive == current_drive() ? table.cwd : "";
-  return drive != table.current || !table.cwd_lost;
-}
-
-}  // namespace hostfs
-
-std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length) {
-  int d = drive_of(drive);
-  if (d == 0) return dos_err_invalid_drive;
-  host_path_text dir(hostfs::drive_root(d));
-  host_path_text dos_path;
-  std::string_view rest;
-  if (!hostfs::drive_cwd(d, rest)) return dos_err_path_not_found;
-  while (!rest.empty()) {
-    std::size_t slash = rest.find('/');
-    std::string_view comp = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    if (comp.empty()) continue;
-    std::uint16_t err = 0;
-    hostfs::listing* l = hostfs::list_directory(dir.empty() ? "/" : dir.c_str(), err);
-    if (!dos_path.empty()) dos_path.push_back('\\');
-    dos_path.append(hostfs::dos_name_in(l, comp).view());
-    dir.push_back('/');
-    dir.append(comp);
-    if (dir.overflowed()) return dos_err_path_not_found;
-  }
-  if (dos_path.overflowed()) return dos_err_path_not_found;
-  return hostfs::curdir_put(dos_path.view(), buffer, length);
-}
-
-std::uint16_t DosQCurDisk(std::uint16_t* drive, std::uint32_t* map) {
-  load();
-  std::uint32_t bits = 0;
+  // Every drive but the current one stands at its root.
   for (int d = 1; d <= 26; ++d)
-    if (table.root[d] != nullptr) bits |= 1u << (d - 1);
-  bits |= 1u << (table.current - 1);
-  *drive = static_cast<std::uint16_t>(table.current);
-  *map = bits;
-  return 0;
+    if (r.have[d]) dosfs::mount_drive(d, r.root[d].view(), d == current ? std::string_view(below) : std::string_view{});
+  dosfs::set_current(current, cwd_lost);
 }
 
-namespace hostfs {
+}  // namespace host
+
+namespace posix_fs {
 
 namespace {
 int hex_digit(char c) {
@@ -319,42 +240,29 @@ bool filesystem_label(const char* dir, text_base& out) {
   return mount_source(st.st_dev, source, sizeof source) && filesystem_label_in("/dev/disk/by-label", st.st_dev, source, out);
 }
 
-}  // namespace hostfs
+}  // namespace posix_fs
 
-std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer, std::uint16_t size) {
-  if (std::uint16_t st = hostfs::fsinfo_check(drive, level, size); st != 0) return st;
-  int d = drive_of(drive);
-  if (d == 0) return dos_err_no_volume_label;
+namespace host {
+
+bool volume_label(int drive, const host_path_text& root, text_base& label) {
   char name[] = "MORVIK_LABEL_A";
-  name[sizeof name - 2] = static_cast<char>('A' + d - 1);
-  bounded_text<255> label;
+  name[sizeof name - 2] = static_cast<char>('A' + drive - 1);
   if (const char* v = dos_getenv(name); v != nullptr) {
     label.assign(v);
-  } else {
-    std::string_view root = hostfs::drive_root(d);
-    host_path_text dir(root.empty() ? std::string_view("/") : root);
-    if (!hostfs::filesystem_label(dir.c_str(), label)) label.clear();
+    return true;
   }
-  return hostfs::fsinfo_put(label.view(), buffer);
+  return posix_fs::filesystem_label(root.empty() ? "/" : root.c_str(), label);
 }
 
-std::uint16_t dos_disk_space(std::uint16_t drive, std::uint64_t& total, std::uint64_t& available) {
-  int d = drive_of(drive);
-  if (d == 0) return dos_err_invalid_drive;
-  std::string_view root = hostfs::drive_root(d);
-  host_path_text dir(root.empty() ? std::string_view("/") : root);
+bool disk_space(int /*drive*/, const host_path_text& root, std::uint64_t& total, std::uint64_t& available) {
   struct statvfs vfs;
-  if (sys.statvfs(dir.c_str(), &vfs) != 0) return dos_err_invalid_drive;
+  if (sys.statvfs(root.empty() ? "/" : root.c_str(), &vfs) != 0) return false;
   std::uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
   total = static_cast<std::uint64_t>(vfs.f_blocks) * unit;
   available = static_cast<std::uint64_t>(vfs.f_bavail) * unit;
-  return 0;
+  return true;
 }
 
-void dos_drives_reset() {
-  unload();
-  hostfs::find_reset();
-  hostfs::forget_listings();
-}
+}  // namespace host
 
 }  // namespace morvik

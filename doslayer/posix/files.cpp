@@ -1,5 +1,6 @@
-// Files on a POSIX host: opening them for the layer's streams, without
-// waiting for the other end of a FIFO, and their facts.
+// Files on a POSIX host (files_host.h): opening them for the layer's
+// streams, without waiting for the other end of a FIFO, moving their bytes,
+// and their facts.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -8,21 +9,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include "doslayer/file_stream.h"
 #include "doslayer/files.h"
 #include "doslayer/files_host.h"
-#include "doslayer/posix/hostfs.h"
+#include "doslayer/posix/fs.h"
 #include "doslayer/posix/io.h"
 #include "doslayer/posix/syscalls.h"
 
 namespace morvik {
 
-namespace hostfs {
-
-std::string_view last_host_name(std::string_view path) {
-  std::size_t s = path.rfind('/');
-  return s == std::string_view::npos ? path : path.substr(s + 1);
-}
+namespace posix_fs {
 
 dos_datetime local_datetime(std::int64_t s) {
   // The offset from UTC is the same all through a quarter of an hour (zones
@@ -43,8 +38,8 @@ dos_datetime local_datetime(std::int64_t s) {
 
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-entry_facts facts_of(const struct stat& st, bool hidden) {
-  entry_facts f;
+dosfs::entry_facts facts_of(const struct stat& st, bool hidden) {
+  dosfs::entry_facts f;
   if (S_ISDIR(st.st_mode)) {
     f.attributes = dos_attr_directory;
   } else if (S_ISREG(st.st_mode)) {
@@ -59,7 +54,7 @@ entry_facts facts_of(const struct stat& st, bool hidden) {
   return f;
 }
 
-}  // namespace hostfs
+}  // namespace posix_fs
 
 namespace {
 
@@ -76,7 +71,8 @@ std::uint16_t error_of_errno(int e) {
 }
 
 bool hidden_host_name(std::string_view path) {
-  std::string_view n = hostfs::last_host_name(path);
+  std::size_t s = path.rfind('/');
+  std::string_view n = s == std::string_view::npos ? path : path.substr(s + 1);
   return !n.empty() && n[0] == '.';
 }
 
@@ -133,7 +129,7 @@ int open_for_append(const char* path, bool create, struct stat& info, append_ope
 // are not hidden behind it. False to refuse the file.
 bool prepare_append(int fd, const struct stat& info, const append_open& how) {
   if (how.created) return true;
-  if (hostfs::read_only(info)) return false;
+  if (posix_fs::read_only(info)) return false;
   if (!how.readable) return true;
   if (!S_ISREG(info.st_mode)) return false;  // no longer the regular file it was a moment ago
   if (info.st_size <= 0) return true;
@@ -145,61 +141,55 @@ bool prepare_append(int fd, const struct stat& info, const append_open& how) {
 
 }  // namespace
 
-namespace hostfs {
+namespace host {
 
-std::uint16_t open_file(const char* path, dos_mode mode, bool create, dos_file& f) {
-  const int slot = file_stream::free_slot();
-  if (slot < 0) return dos_err_too_many_open;
+std::uint16_t open_file(const char* path, dos_mode mode, bool create, std::intptr_t& handle, bool& created) {
   const bool append = mode == dos_mode::append_text;
   struct stat info;
   append_open how;
   int fd = append ? open_for_append(path, create, info, how) : open_without_waiting(path, O_RDONLY, info);
   if (fd < 0) return error_of_errno(errno);
-  if (create) hostfs::forget_listings();
+  created = how.created;
   if (S_ISDIR(info.st_mode) || (append && !prepare_append(fd, info, how))) {
     sys.close(fd);
     return dos_err_access_denied;
   }
-  file_stream::attach(slot, fd, mode, f);
+  handle = fd;
   return 0;
 }
 
-bool path_facts(const resolved& r, bool dangling, entry_facts& out) {
+bool path_facts(const dosfs::resolved& r, bool dangling, dosfs::entry_facts& out) {
   struct stat st;
   if (sys.stat(r.c_path(), &st) != 0 && (!dangling || sys.lstat(r.c_path(), &st) != 0)) return false;
-  out = facts_of(st, !r.at_root() && hidden_host_name(r.path.view()));
+  out = posix_fs::facts_of(st, !r.at_root() && hidden_host_name(r.path.view()));
   return true;
 }
 
-}  // namespace hostfs
-
-namespace file_stream {
-
-long long host_read(std::intptr_t handle, void* buf, std::size_t n) {
+long long file_read(std::intptr_t handle, void* buf, std::size_t n) {
   ssize_t r;
   do r = sys.read(static_cast<int>(handle), buf, n);
   while (r < 0 && errno == EINTR);
   return r;
 }
 
-bool host_write(std::intptr_t handle, const void* data, std::size_t n) {
+bool file_write(std::intptr_t handle, const void* data, std::size_t n) {
   return posix_io::write_all(static_cast<int>(handle), data, n);
 }
 
-seek_result host_seek(std::intptr_t handle, std::uint32_t offset) {
+seek_result file_seek(std::intptr_t handle, std::uint32_t offset) {
   if (sys.lseek(static_cast<int>(handle), static_cast<off_t>(offset), SEEK_SET) >= 0) return seek_result::done;
   return errno == ESPIPE ? seek_result::cannot_seek : seek_result::failed;
 }
 
-bool host_size(std::intptr_t handle, std::uint64_t& size) {
+bool file_size(std::intptr_t handle, std::uint64_t& size) {
   struct stat st;
   if (sys.fstat(static_cast<int>(handle), &st) != 0) return false;
   size = static_cast<std::uint64_t>(st.st_size);
   return true;
 }
 
-bool host_close(std::intptr_t handle) { return sys.close(static_cast<int>(handle)) == 0; }
+bool file_close(std::intptr_t handle) { return sys.close(static_cast<int>(handle)) == 0; }
 
-}  // namespace file_stream
+}  // namespace host
 
 }  // namespace morvik

@@ -1,19 +1,21 @@
-// Files on a Win32 host: opening them for the layer's streams (its own DOS
+// Files on a Win32 host (files_host.h): opening them for the layer's streams (its own DOS
 // text mode, never the C runtime's), moving their bytes, and their facts:
 // the file system's attributes, whose low six bits are DOS's, and the time of
 // last write in local time.
 #include <windows.h>
 
-#include "doslayer/file_stream.h"
 #include "doslayer/files.h"
 #include "doslayer/files_host.h"
-#include "doslayer/win32/hostfs.h"
+#include "doslayer/win32/fs.h"
 
 namespace morvik {
 
-namespace hostfs {
+namespace win32 {
 
-dos_datetime local_datetime(const FILETIME& t) {
+dos_datetime local_datetime(std::uint64_t ticks_utc) {
+  FILETIME t;
+  t.dwLowDateTime = static_cast<DWORD>(ticks_utc);
+  t.dwHighDateTime = static_cast<DWORD>(ticks_utc >> 32);
   SYSTEMTIME utc, local;
   FILETIME local_time;
   if (FileTimeToSystemTime(&t, &utc) == 0 || SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) == 0 ||
@@ -24,15 +26,15 @@ dos_datetime local_datetime(const FILETIME& t) {
   return dos_datetime_from_local(static_cast<std::int64_t>(ticks / 10000000u) - from_1601);
 }
 
-entry_facts facts_of(DWORD attributes, std::uint64_t size, const FILETIME& written) {
-  entry_facts f;
+dosfs::entry_facts facts_of(DWORD attributes, std::uint64_t size, std::uint64_t written) {
+  dosfs::entry_facts f;
   f.attributes = static_cast<std::uint8_t>(attributes & 0x3F);
   f.size = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : size;
   f.written = local_datetime(written);
   return f;
 }
 
-}  // namespace hostfs
+}  // namespace win32
 
 namespace {
 
@@ -52,7 +54,7 @@ std::uint16_t error_of(DWORD e) {
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-HANDLE open_host(const hostfs::wide_path& path, DWORD access, DWORD disposition) {
+HANDLE open_host(const win32::wide_path& path, DWORD access, DWORD disposition) {
   return CreateFileW(path.c, access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -65,7 +67,7 @@ struct append_open {
 // Opens for appending ("at"). A name to be created is created exclusively,
 // so that a new file is told from one that was there; one this user may
 // write but not read is opened for writing only.
-HANDLE open_for_append(const hostfs::wide_path& path, bool create, append_open& how) {
+HANDLE open_for_append(const win32::wide_path& path, bool create, append_open& how) {
   if (create) {
     HANDLE h = open_host(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
@@ -107,45 +109,39 @@ bool prepare_append(HANDLE h, const append_open& how) {
 
 }  // namespace
 
-namespace hostfs {
+namespace host {
 
-std::uint16_t open_file(const char* path, dos_mode mode, bool create, dos_file& f) {
-  const int slot = file_stream::free_slot();
-  if (slot < 0) return dos_err_too_many_open;
-  static wide_path wide;
-  if (!wide_of_path(path, wide)) return dos_err_path_not_found;
+std::uint16_t open_file(const char* path, dos_mode mode, bool create, std::intptr_t& handle, bool& created) {
+  static win32::wide_path wide;
+  if (!win32::wide_of_path(path, wide)) return dos_err_path_not_found;
   const bool append = mode == dos_mode::append_text;
   append_open how;
   HANDLE h = append ? open_for_append(wide, create, how) : open_host(wide, GENERIC_READ, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) return error_of(GetLastError());
-  if (how.created) forget_listings();
+  created = how.created;
   // A directory does not open this way; a pipe or a device does not wait.
   if (append && !prepare_append(h, how)) {
     CloseHandle(h);
     return dos_err_access_denied;
   }
-  file_stream::attach(slot, reinterpret_cast<std::intptr_t>(h), mode, f);
+  handle = reinterpret_cast<std::intptr_t>(h);
   return 0;
 }
 
-bool path_facts(const resolved& r, bool /*dangling*/, entry_facts& out) {
+bool path_facts(const dosfs::resolved& r, bool /*dangling*/, dosfs::entry_facts& out) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!host_attributes(r.path.view(), data)) return false;
+  if (!win32::host_attributes(r.path.view(), data)) return false;
   const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  out = facts_of(data.dwFileAttributes, size, data.ftLastWriteTime);
+  out = win32::facts_of(data.dwFileAttributes, size, win32::ticks_of(data.ftLastWriteTime));
   if (r.at_root()) out.attributes = dos_attr_directory;  // as DOS gives a root, whatever the volume marks it
   return true;
 }
-
-}  // namespace hostfs
-
-namespace file_stream {
 
 namespace {
 HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 }  // namespace
 
-long long host_read(std::intptr_t handle, void* buf, std::size_t n) {
+long long file_read(std::intptr_t handle, void* buf, std::size_t n) {
   DWORD got = 0;
   const DWORD want = n < (1u << 30) ? static_cast<DWORD>(n) : (1u << 30);
   if (ReadFile(handle_of(handle), buf, want, &got, nullptr) != 0) return got;
@@ -153,7 +149,7 @@ long long host_read(std::intptr_t handle, void* buf, std::size_t n) {
   return e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
-bool host_write(std::intptr_t handle, const void* data, std::size_t n) {
+bool file_write(std::intptr_t handle, const void* data, std::size_t n) {
   HANDLE h = handle_of(handle);
   LARGE_INTEGER zero{};
   if (GetFileType(h) == FILE_TYPE_DISK && SetFilePointerEx(h, zero, nullptr, FILE_END) == 0) return false;
@@ -168,7 +164,7 @@ bool host_write(std::intptr_t handle, const void* data, std::size_t n) {
   return true;
 }
 
-seek_result host_seek(std::intptr_t handle, std::uint32_t offset) {
+seek_result file_seek(std::intptr_t handle, std::uint32_t offset) {
   HANDLE h = handle_of(handle);
   if (GetFileType(h) != FILE_TYPE_DISK) return seek_result::cannot_seek;
   LARGE_INTEGER at;
@@ -176,15 +172,15 @@ seek_result host_seek(std::intptr_t handle, std::uint32_t offset) {
   return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) != 0 ? seek_result::done : seek_result::failed;
 }
 
-bool host_size(std::intptr_t handle, std::uint64_t& size) {
+bool file_size(std::intptr_t handle, std::uint64_t& size) {
   LARGE_INTEGER s;
   if (GetFileSizeEx(handle_of(handle), &s) == 0) return false;
   size = static_cast<std::uint64_t>(s.QuadPart);
   return true;
 }
 
-bool host_close(std::intptr_t handle) { return CloseHandle(handle_of(handle)) != 0; }
+bool file_close(std::intptr_t handle) { return CloseHandle(handle_of(handle)) != 0; }
 
-}  // namespace file_stream
+}  // namespace host
 
 }  // namespace morvik
