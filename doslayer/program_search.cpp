@@ -1,14 +1,17 @@
 // Finding the program that `exec` runs: a DOS path through the drives, or a
-// bare name through the host's search path.
-#include "doslayer/program_search.h"
-
+// bare name through the host's search path (program_search_host.h), each
+// tried as given and, when it has no extension, with .COM then .EXE.
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
+#include "doslayer/program_search_host.h"
 #include "doslayer/spawn.h"
 
 namespace morvik {
 
 namespace {
+
+// What is tried after a name that has no extension, in this order.
+constexpr std::string_view program_suffixes[] = {"", ".com", ".exe"};
 
 bool has_extension(std::string_view name) {
   std::size_t dot = name.rfind('.');
@@ -28,13 +31,35 @@ bool find_by_dos_name(std::string_view name, bool suffixes, host_path_text& path
   return false;
 }
 
+struct path_search {
+  std::string_view name;
+  bool suffixes;
+  host_path_text* path;
+};
+
+// The name in one directory of the search path, as given and then with
+// each suffix.
+bool find_in(std::string_view dir, void* context) {
+  const path_search& s = *static_cast<const path_search*>(context);
+  static host_path_text base(uncleared);
+  if (!host::search_candidate(dir, s.name, base)) return false;
+  for (std::string_view suffix : program_suffixes) {
+    if (!suffix.empty() && !s.suffixes) break;
+    s.path->assign(base.view());
+    s.path->append(suffix);
+    if (!s.path->overflowed() && host::program_candidate(*s.path)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool dos_find_program(std::string_view name, host_path_text& path) {
   const bool suffixes = !has_extension(name);
   const bool carries_path = dos_last_part_start(name) != 0 || (name.size() >= 2 && name[1] == ':' && is_ascii_letter(name[0]));
   if (carries_path) return find_by_dos_name(name, suffixes, path);
-  return find_in_search_path(name, suffixes, path);
+  path_search s{name, suffixes, &path};
+  return host::each_search_directory(find_in, &s);
 }
 
 }  // namespace morvik
