@@ -21,7 +21,7 @@
 #include "doslayer/journal.h"
 #include "doslayer/posix/blockfile.h"
 #include "doslayer/posix/syscalls.h"
-#include "doslayer/test_drive_tree.h"
+#include "doslayer/test_host_tree.h"
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -83,17 +83,17 @@ enum class edit { single_page, multi_page };
 enum class seen { old_contents, new_contents };
 
 // The block and its journal in a temporary directory of their own.
-class BlockFileFaults : public testing::drive_tree {
+class BlockFileFaults : public testing::host_tree {
  protected:
   void SetUp() override {
-    drive_tree::SetUp();
+    host_tree::SetUp();
     path_ = host("block");
     journal_ = host("block.journal");  // named after the resolved path; the root is one
   }
   void TearDown() override {
     dos_test_inject_fault(nullptr);
     blockfile::use_path(nullptr);
-    drive_tree::TearDown();
+    host_tree::TearDown();
   }
 
   // The old block, its space on the disk (or, `sparse`, only its first

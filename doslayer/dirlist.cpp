@@ -4,6 +4,7 @@
 // stands as it did then.
 #include "doslayer/dirlist_host.h"
 #include "doslayer/drives.h"
+#include "doslayer/fs_calls.h"
 #include "doslayer/listing.h"
 #include "doslayer/listing_cache.h"
 
@@ -18,7 +19,7 @@ namespace dosfs {
 
 listing* list_directory(const host_path_text& dir, std::uint16_t& error) {
   dir_stamp stamp;
-  if (std::uint16_t st = host::directory_stamp(dir, stamp); st != 0) {
+  if (std::uint16_t st = host_fs.directory_stamp(dir, stamp); st != 0) {
     error = st;
     return nullptr;
   }
@@ -31,7 +32,7 @@ listing* list_directory(const host_path_text& dir, std::uint16_t& error) {
   slot->clear();
   slot->records.clear();
   slot->kinds_whole = false;
-  if (std::uint16_t st = host::read_directory(dir, *slot); st != 0) {
+  if (std::uint16_t st = host_fs.read_directory(dir, *slot); st != 0) {
     slot->clear();
     slot->records.clear();
     slot->path.clear();

@@ -3,6 +3,7 @@
 // when the table is first used (drives_host.h); the drive calls of drives.h
 // over it.
 #include "doslayer/drives.h"
+#include "doslayer/fs_calls.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,7 @@ void load() {
   table.loaded = true;
   table.current = 0;
   table.cwd_lost = false;
-  host::load_drives();
+  host_fs.load_drives();
   // No drive named current: the lowest drive, at its root (or, when the
   // host could not even tell the drive, without a name).
   for (int d = 1; d <= 26 && table.current == 0; ++d)
@@ -116,7 +117,7 @@ std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length
     const dosfs::listing* l = dosfs::list_directory(dir, err);
     if (!dos_path.empty()) dos_path.push_back('\\');
     dos_path.append(dosfs::dos_name_in(l, comp).view());
-    if (!host::join(dir, comp)) return dos_err_path_not_found;
+    if (!host_fs.join(dir, comp)) return dos_err_path_not_found;
   }
   if (dos_path.overflowed()) return dos_err_path_not_found;
   return dosfs::curdir_put(dos_path.view(), buffer, length);
@@ -140,7 +141,7 @@ std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer,
   root.assign(dosfs::drive_root(d));
   static bounded_text<255> label;
   label.clear();
-  if (!host::volume_label(d, root, label)) label.clear();
+  if (!host_fs.volume_label(d, root, label)) label.clear();
   return dosfs::fsinfo_put(label.view(), buffer);
 }
 
@@ -149,7 +150,7 @@ std::uint16_t dos_disk_space(std::uint16_t drive, std::uint64_t& total, std::uin
   if (d == 0) return dos_err_invalid_drive;
   static host_path_text root;
   root.assign(dosfs::drive_root(d));
-  return host::disk_space(d, root, total, available) ? 0 : dos_err_invalid_drive;
+  return host_fs.disk_space(d, root, total, available) ? 0 : dos_err_invalid_drive;
 }
 
 void dos_drives_reset() {

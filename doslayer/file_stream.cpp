@@ -7,6 +7,7 @@
 
 #include "doslayer/file_stream.h"
 #include "doslayer/files_host.h"
+#include "doslayer/fs_calls.h"
 
 namespace morvik {
 
@@ -55,7 +56,7 @@ bool refill(file_slot& s) {
   if (s.sought && want > probe_size) want = probe_size;
   s.sought = false;
   s.began = true;
-  const long long r = host::file_read(s.handle, b + s.end, want);
+  const long long r = host_fs.file_read(s.handle, b + s.end, want);
   if (r <= 0) {
     s.eof = true;
     s.read_error = r < 0;
@@ -123,7 +124,7 @@ std::uint16_t dos_close(dos_file& f) {
   f.slot = -1;
   if (s == nullptr) return 0;
   bool bad = s->write_error;
-  if (!host::file_close(s->handle) && s->mode == dos_mode::append_text) bad = true;
+  if (!host_fs.file_close(s->handle) && s->mode == dos_mode::append_text) bad = true;
   s->used = false;
   if (bad) return dos_err_write_fault;
   return s->read_error ? dos_err_read_fault : 0;
@@ -340,7 +341,7 @@ std::uint16_t dos_seek(dos_file f, std::uint32_t offset) {
   file_slot* s = slot_of(f);
   if (s == nullptr) return dos_err_invalid_handle;
   if (offset >= 0x80000000u) return dos_err_seek;
-  if (const seek_result r = host::file_seek(s->handle, offset); r != seek_result::done) {
+  if (const seek_result r = host_fs.file_seek(s->handle, offset); r != seek_result::done) {
     // A pipe or a terminal cannot seek, but before anything is read from it
     // it stands at offset 0.
     return r == seek_result::cannot_seek && offset == 0 && !s->began ? 0 : dos_err_seek;
@@ -353,7 +354,7 @@ std::uint16_t dos_seek(dos_file f, std::uint32_t offset) {
 
 std::uint16_t dos_file_size(dos_file f, std::uint64_t& size) {
   file_slot* s = slot_of(f);
-  if (s == nullptr || !host::file_size(s->handle, size)) return dos_err_invalid_handle;
+  if (s == nullptr || !host_fs.file_size(s->handle, size)) return dos_err_invalid_handle;
   return 0;
 }
 
@@ -365,13 +366,13 @@ std::uint16_t dos_write_text(dos_file f, std::string_view line) {
   bool ok = true;
   for (char c : line) {
     if (n + 2 > sizeof chunk) {
-      ok = host::file_write(s->handle, chunk, n) && ok;
+      ok = host_fs.file_write(s->handle, chunk, n) && ok;
       n = 0;
     }
     if (c == '\n') chunk[n++] = '\r';
     chunk[n++] = c;
   }
-  if (n > 0) ok = host::file_write(s->handle, chunk, n) && ok;
+  if (n > 0) ok = host_fs.file_write(s->handle, chunk, n) && ok;
   if (!ok) {
     s->write_error = true;
     return dos_err_write_fault;

@@ -6,6 +6,7 @@
 #include "doslayer/file_stream.h"
 #include "doslayer/files.h"
 #include "doslayer/files_host.h"
+#include "doslayer/fs_calls.h"
 #include "doslayer/listing.h"
 #include "doslayer/resolve.h"
 
@@ -19,7 +20,7 @@ std::uint16_t open_into_slot(const char* path, dos_mode mode, bool create, dos_f
   if (slot < 0) return dos_err_too_many_open;
   std::intptr_t handle = -1;
   bool created = false;
-  if (std::uint16_t st = host::open_file(path, mode, create, handle, created); st != 0) return st;
+  if (std::uint16_t st = host_fs.open_file(path, mode, create, handle, created); st != 0) return st;
   if (created) dosfs::forget_listings();
   file_stream::attach(slot, handle, mode, f);
   return 0;
@@ -33,14 +34,14 @@ bool find_entry(std::string_view name, dosfs::entry_facts& facts) {
   dosfs::resolved r;
   if (last == "." || last == "..") {
     // Every directory but a root holds these two entries, dated as itself.
-    if (dosfs::resolve(dir, r) != 0 || r.at_root() || !host::path_facts(r, false, facts) ||
+    if (dosfs::resolve(dir, r) != 0 || r.at_root() || !host_fs.path_facts(r, false, facts) ||
         (facts.attributes & dos_attr_directory) == 0)
       return false;
     facts.size = 0;
     facts.attributes = dos_attr_directory;
     return true;
   }
-  return dosfs::resolve(name, r) == 0 && host::path_facts(r, true, facts);
+  return dosfs::resolve(name, r) == 0 && host_fs.path_facts(r, true, facts);
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ std::uint16_t dos_get_attributes(std::string_view name, std::uint8_t& attributes
   std::uint16_t status = dosfs::resolve(name, r);
   if (status != 0) return status;
   dosfs::entry_facts facts;
-  if (!host::path_facts(r, true, facts)) return dos_err_file_not_found;
+  if (!host_fs.path_facts(r, true, facts)) return dos_err_file_not_found;
   attributes = facts.attributes;
   return 0;
 }
@@ -106,7 +107,7 @@ std::uint16_t dos_probe_directory(std::string_view name) {
   std::uint16_t status = dosfs::resolve(name, r);
   if (status == dos_err_invalid_drive) return status;
   dosfs::entry_facts facts;
-  if (status != 0 || !host::path_facts(r, false, facts) || (facts.attributes & dos_attr_directory) == 0)
+  if (status != 0 || !host_fs.path_facts(r, false, facts) || (facts.attributes & dos_attr_directory) == 0)
     return dos_err_path_not_found;
   return 0;
 }
@@ -117,7 +118,7 @@ std::uint16_t dos_resolve_exec(std::string_view name, host_path_text& path) {
   std::uint16_t status = dosfs::resolve(name, r);
   if (status != 0) return status;
   dosfs::entry_facts facts;
-  if (!host::path_facts(r, false, facts)) return dos_err_file_not_found;
+  if (!host_fs.path_facts(r, false, facts)) return dos_err_file_not_found;
   if ((facts.attributes & dos_attr_directory) != 0) return dos_err_access_denied;
   path.assign(r.c_path());
   return 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "doslayer/files.h"
+#include "doslayer/fs_calls.h"
 #include "doslayer/listing.h"
 #include "doslayer/resolve.h"
 
@@ -34,7 +35,6 @@ long long file_read(std::intptr_t handle, void* buf, std::size_t n);
 // Writes all n bytes (at the end, for a file opened to append). False when
 // they could not all be written.
 bool file_write(std::intptr_t handle, const void* data, std::size_t n);
-enum class seek_result : std::uint8_t { done, cannot_seek, failed };
 // Moves to `offset` bytes from the start. cannot_seek for a pipe or a device.
 seek_result file_seek(std::intptr_t handle, std::uint32_t offset);
 // The size of the file. False when the host cannot tell.

@@ -1,9 +1,6 @@
 #include "doslayer/files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <random>
@@ -295,29 +292,27 @@ TEST_F(Files, AppendingRemovesAFinalCtrlZAndRefusesReadOnlyFiles) {
   cd("d");
   struct row {
     const char* before;
-    mode_t mode;
+    bool read_only;
     std::uint16_t status;
     const char* after;
   };
   const row rows[] = {
-      {"one\r\n\x1A", 0644, 0, "one\r\nx\r\n"},
-      {"\x1A", 0644, 0, "x\r\n"},
-      {"one\r\n\x1A\x1A", 0644, 0, "one\r\n\x1Ax\r\n"},
+      {"one\r\n\x1A", false, 0, "one\r\nx\r\n"},
+      {"\x1A", false, 0, "x\r\n"},
+      {"one\r\n\x1A\x1A", false, 0, "one\r\n\x1Ax\r\n"},
       {"a\x1A"
        "b",
-       0644, 0,
+       false, 0,
        "a\x1A"
        "bx\r\n"},  // only at the very end
-      {"", 0644, 0, "x\r\n"},
-      {"one\r\n\x1A", 0444, 5, "one\r\n\x1A"},
-      {"one\r\n", 0555, 5, "one\r\n"},
-      {"one\r\n", 0466, 5, "one\r\n"},  // the owner's write bit is the attribute
+      {"", false, 0, "x\r\n"},
+      {"one\r\n\x1A", true, 5, "one\r\n\x1A"},
   };
   int i = 0;
   for (const row& r : rows) {
     const std::string name = "f" + std::to_string(i++) + ".txt";
     make_file("d/" + name, r.before);
-    ASSERT_EQ(chmod(host("d/" + name).c_str(), r.mode), 0);
+    if (r.read_only) set_attributes("d/" + name, dos_attr_readonly);
     apply();
     dos_file f;
     const std::uint16_t st = dos_open(name, dos_mode::append_text, f);
@@ -326,7 +321,6 @@ TEST_F(Files, AppendingRemovesAFinalCtrlZAndRefusesReadOnlyFiles) {
       EXPECT_EQ(dos_write_text(f, "x\n"), 0);
       EXPECT_EQ(dos_close(f), 0);
     }
-    ASSERT_EQ(chmod(host("d/" + name).c_str(), 0644), 0);
     EXPECT_EQ(contents("d/" + name), r.after) << name;
   }
 }
@@ -339,11 +333,9 @@ TEST_F(Files, StatusAttributesAndTheDirectoryProbe) {
   set_written("d/sub", 1709214359);
   make_file("d/.hidden");
   make_file("d/ro.txt");
-  ASSERT_EQ(chmod(host("d/ro.txt").c_str(), 0444), 0);
-  int fd = open(host("d/big").c_str(), O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, 5368709120LL), 0);  // 5 GiB, sparse
-  close(fd);
+  set_attributes("d/ro.txt", dos_attr_readonly);
+  make_file("d/big");
+  resize("d/big", 5368709120LL);  // 5 GiB, sparse
   mount('D', "d");
   cd("d/sub");
   apply();
@@ -407,9 +399,7 @@ TEST_F(Files, StatusAttributesAndTheDirectoryProbe) {
   EXPECT_EQ(dos_probe_directory("F.TXT"), 3);
   EXPECT_EQ(dos_probe_directory("MISSING"), 3);
   EXPECT_EQ(dos_probe_directory("Q:\\"), 15);
-  char here[4096];
-  ASSERT_NE(getcwd(here, sizeof here), nullptr);
-  EXPECT_EQ(std::string(here), host("d/sub"));  // the host's directory is where it was
+  EXPECT_EQ(fake().cwd, host("d/sub"));  // the host's directory is where it was
 }
 
 TEST_F(Files, ExecNamesResolveToHostPaths) {

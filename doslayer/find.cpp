@@ -11,6 +11,7 @@
 #include "doslayer/files_host.h"
 #include "doslayer/find.h"
 #include "doslayer/find_host.h"
+#include "doslayer/fs_calls.h"
 
 namespace morvik {
 
@@ -48,7 +49,7 @@ search the_search{search_state::closed, {}, 0, 2, false, {}, 0, false, {}};
 void search_close(search_directory& d) {
   if (d.list != nullptr) dosfs::unpin(d.list);
   d.list = nullptr;
-  host::release_directory(d.handle);
+  host_fs.release_directory(d.handle);
 }
 
 // Opens the directory named by `dir` (a DOS name, "" for the current one)
@@ -62,12 +63,12 @@ std::uint16_t search_open(std::string_view dir, bool entries, search_directory& 
   if (st == dos_err_file_not_found) st = dos_err_path_not_found;
   if (st != 0) return st;
   dosfs::entry_facts facts;
-  if (!host::path_facts(r, false, facts) || (facts.attributes & dos_attr_directory) == 0) return dos_err_path_not_found;
+  if (!host_fs.path_facts(r, false, facts) || (facts.attributes & dos_attr_directory) == 0) return dos_err_path_not_found;
   if (!entries) return 0;
   std::uint16_t err = dos_err_path_not_found;
   dosfs::listing* l = dosfs::list_directory(r.path, err);
   if (l == nullptr) return err;
-  if (std::uint16_t held = host::hold_directory(r, d.handle); held != 0) return held;
+  if (std::uint16_t held = host_fs.hold_directory(r, d.handle); held != 0) return held;
   dosfs::pin(l);
   d.list = l;
   d.at_root = r.at_root();
@@ -110,7 +111,7 @@ bool next_entry(found_entry& out) {
     const dosfs::dir_entry& e = entries[s.next++];
     if (!s.match_all && !dos_fcb_match(s.fcb, dos_fcb_of_name(e.dos_name()))) continue;
     const auto excluded = static_cast<std::uint8_t>(filtered_bits & ~s.mask);
-    if ((e.kind & excluded) != 0 || !host::entry_facts(s.dir.handle, *s.dir.list, e, excluded, out.facts)) continue;
+    if ((e.kind & excluded) != 0 || !host_fs.entry_facts(s.dir.handle, *s.dir.list, e, excluded, out.facts)) continue;
     std::memcpy(out.name, e.dos, e.dos_len);
     out.len = e.dos_len;
     return true;

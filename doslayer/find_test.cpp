@@ -1,8 +1,6 @@
 #include "doslayer/find.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -52,7 +50,7 @@ TEST_F(Search, RecordLayoutByteForByte) {
   make_dir("d");
   make_file("d/Alpha.txt", "hello");
   set_written("d/Alpha.txt", 1709214359);  // 2024-02-29 13:45:59
-  ASSERT_EQ(chmod(host("d/Alpha.txt").c_str(), 0444), 0);
+  set_attributes("d/Alpha.txt", dos_attr_readonly);
   mount('D', "d");
   apply();
   unsigned char buf[64];
@@ -96,6 +94,8 @@ TEST_F(Search, EntriesInDosNameOrderWithDotsInSubdirectories) {
   EXPECT_EQ(names(search_all("ALPHA.TXT", 0)), "ALPHA.TXT|");
 }
 
+// Hidden, system and directory entries are found only when the mask asks
+// for them; read-only and archive bits select nothing.
 TEST_F(Search, HiddenAndSystemEntriesFollowTheMask) {
   make_dir("d");
   make_file("d/plain");
@@ -103,21 +103,23 @@ TEST_F(Search, HiddenAndSystemEntriesFollowTheMask) {
   make_dir("d/folder");
   make_dir("d/.hdir");
   make_file("d/ro");
-  ASSERT_EQ(chmod(host("d/ro").c_str(), 0444), 0);
-  ASSERT_EQ(mkfifo(host("d/pipe").c_str(), 0644), 0);
-  ASSERT_EQ(symlink("plain", host("d/tofile").c_str()), 0);
-  ASSERT_EQ(symlink("nowhere", host("d/broken").c_str()), 0);
+  set_attributes("d/ro", dos_attr_readonly);
+  make_file("d/device");
+  set_attributes("d/device", dos_attr_system);
+  make_file("d/both");
+  set_attributes("d/both", dos_attr_system | dos_attr_hidden);
   mount('D', "d");
   apply();
   auto all = search_all("D:\\*.*", 0x37);
-  EXPECT_EQ(names(all), "BROKEN|FOLDER|HDIR~1|HIDDEN~1|PIPE|PLAIN|RO|TOFILE|");
-  const unsigned attrs[] = {0x04, 0x10, 0x12, 0x22, 0x04, 0x20, 0x21, 0x20};
-  for (std::size_t i = 0; i < all.size() && i < 8; ++i) EXPECT_EQ(all[i].attributes, attrs[i]) << all[i].name;
-  EXPECT_EQ(names(search_all("D:\\*.*", 0)), "PLAIN|RO|TOFILE|");
-  EXPECT_EQ(names(search_all("D:\\*.*", 0x02)), "HIDDEN~1|PLAIN|RO|TOFILE|");
-  EXPECT_EQ(names(search_all("D:\\*.*", 0x10)), "FOLDER|PLAIN|RO|TOFILE|");
-  EXPECT_EQ(names(search_all("D:\\*.*", 0x04)), "BROKEN|PIPE|PLAIN|RO|TOFILE|");
-  EXPECT_EQ(names(search_all("D:\\*.*", 0x21)), "PLAIN|RO|TOFILE|");  // read-only and archive bits select nothing
+  EXPECT_EQ(names(all), "BOTH|DEVICE|FOLDER|HDIR~1|HIDDEN~1|PLAIN|RO|");
+  const unsigned attrs[] = {0x26, 0x24, 0x10, 0x12, 0x22, 0x20, 0x21};
+  for (std::size_t i = 0; i < all.size() && i < 7; ++i) EXPECT_EQ(all[i].attributes, attrs[i]) << all[i].name;
+  EXPECT_EQ(names(search_all("D:\\*.*", 0)), "PLAIN|RO|");
+  EXPECT_EQ(names(search_all("D:\\*.*", 0x02)), "HIDDEN~1|PLAIN|RO|");
+  EXPECT_EQ(names(search_all("D:\\*.*", 0x10)), "FOLDER|PLAIN|RO|");
+  EXPECT_EQ(names(search_all("D:\\*.*", 0x04)), "DEVICE|PLAIN|RO|");
+  EXPECT_EQ(names(search_all("D:\\*.*", 0x06)), "BOTH|DEVICE|HIDDEN~1|PLAIN|RO|");
+  EXPECT_EQ(names(search_all("D:\\*.*", 0x21)), "PLAIN|RO|");
 }
 
 TEST_F(Search, ShortNamesForLongNamesAndCaseTwins) {

@@ -3,6 +3,7 @@
 // tried as given and, when it has no extension, with .COM then .EXE.
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
+#include "doslayer/fs_calls.h"
 #include "doslayer/program_search_host.h"
 #include "doslayer/spawn.h"
 
@@ -42,12 +43,12 @@ struct path_search {
 bool find_in(std::string_view dir, void* context) {
   const path_search& s = *static_cast<const path_search*>(context);
   static host_path_text base(uncleared);
-  if (!host::search_candidate(dir, s.name, base)) return false;
+  if (!host_fs.search_candidate(dir, s.name, base)) return false;
   for (std::string_view suffix : program_suffixes) {
     if (!suffix.empty() && !s.suffixes) break;
     s.path->assign(base.view());
     s.path->append(suffix);
-    if (!s.path->overflowed() && host::program_candidate(*s.path)) return true;
+    if (!s.path->overflowed() && host_fs.program_candidate(*s.path)) return true;
   }
   return false;
 }
@@ -59,7 +60,7 @@ bool dos_find_program(std::string_view name, host_path_text& path) {
   const bool carries_path = dos_last_part_start(name) != 0 || (name.size() >= 2 && name[1] == ':' && is_ascii_letter(name[0]));
   if (carries_path) return find_by_dos_name(name, suffixes, path);
   path_search s{name, suffixes, &path};
-  return host::each_search_directory(find_in, &s);
+  return host_fs.each_search_directory(find_in, &s);
 }
 
 }  // namespace morvik

@@ -8,9 +8,11 @@
 namespace morvik {
 namespace {
 
-// Host files: a/first.exe a/tool/ a/Mixed.COM b/first b/tool b/both.com
-// b/both.exe b/prog.exe here/here.com; drive D is the top directory, its
-// current directory HERE.
+// The rules of the search on the fake host, whose search path is PATH's
+// directories separated by ':' (the POSIX host's own ways with PATH are
+// tested in posix/program_search_test.cpp). Host files: a/first.exe a/tool/
+// a/Mixed.COM b/first b/tool b/both.com b/both.exe b/prog.exe
+// here/here.com; drive D is the top directory, its current directory HERE.
 class ProgramSearch : public testing::drive_tree {
  protected:
   void SetUp() override {
@@ -25,7 +27,7 @@ class ProgramSearch : public testing::drive_tree {
   // The host path found for `name` with PATH set to `search` ("{}" stands
   // for the test's top directory), relative to the top; "-" for none.
   std::string found(const std::string& search, const char* name) {
-    const std::string top = root().string();
+    const std::string top;  // the fake's top directory
     std::string value = search;
     for (std::size_t at; (at = value.find("{}")) != std::string::npos;) value.replace(at, 2, top);
     set_variable("PATH", search == "-" ? nullptr : value.c_str());
@@ -51,11 +53,8 @@ TEST_F(ProgramSearch, BareNamesGoThroughThePathDirectoryByDirectory) {
       {"{}/b", "both", "b/both.com"},         // .com before .exe
       {"{}/b", "both.exe", "b/both.exe"},     // a name with an extension gets no suffix
       {"{}/b", "prog.com", "-"},
-      {"{}/b/", "prog", "b/prog.exe"},       // a directory ending in '/'
-      {"{}/b::{}/a", "here", "./here.com"},  // an empty directory is the current one
-      {"{}/a", "mixed", "-"},                // host names are matched exactly
-      {"", "here", "./here.com"},
-      {"-", "prog", "-"},  // no PATH: nothing is found
+      {"{}/a", "mixed", "-"},  // host names are matched exactly
+      {"-", "prog", "-"},      // no PATH: nothing is found
   };
   for (const row& r : rows) EXPECT_EQ(found(r.search, r.name), r.want) << r.search << " " << r.name;
 }

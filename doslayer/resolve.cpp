@@ -6,6 +6,7 @@
 // names there (short names included), then against the host names without
 // regard to case.
 #include "doslayer/resolve.h"
+#include "doslayer/fs_calls.h"
 
 #include "base/text.h"
 #include "doslayer/resolve_host.h"
@@ -94,7 +95,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
 }
 
 namespace {
-bool is_directory(const host_path_text& path) { return host::kind_at(path, false) == host::path_kind::directory; }
+bool is_directory(const host_path_text& path) { return host_fs.kind_at(path, false) == host::path_kind::directory; }
 }  // namespace
 
 std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved& out) {
@@ -104,14 +105,14 @@ std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved
     std::string_view comp = list.pieces[i].text;
     const std::size_t parent_len = out.path.size();
     if (list.pieces[i].host) {
-      if (!host::join(out.path, comp)) return dos_err_path_not_found;
+      if (!host_fs.join(out.path, comp)) return dos_err_path_not_found;
       continue;
     }
     if (dos_has_wildcard(comp)) return last && !names_directory ? dos_err_file_not_found : dos_err_path_not_found;
-    const bool named = host::holds_name(comp);
+    const bool named = host_fs.holds_name(comp);
     if (named) {
-      if (!host::join(out.path, comp)) return dos_err_path_not_found;
-      const host::path_kind kind = host::kind_at(out.path, last);  // the last may be a link that leads nowhere
+      if (!host_fs.join(out.path, comp)) return dos_err_path_not_found;
+      const host::path_kind kind = host_fs.kind_at(out.path, last);  // the last may be a link that leads nowhere
       if (kind != host::path_kind::missing) {
         if (!last && kind != host::path_kind::directory) return dos_err_path_not_found;
         continue;
@@ -126,12 +127,12 @@ std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved
     if (l == nullptr) return dos_err_path_not_found;
     const dir_entry* e = match_in_listing(*l, comp);
     if (e == nullptr) {
-      host::join(out.path, named ? comp : std::string_view{});  // where it would be: as good as it can be named
+      host_fs.join(out.path, named ? comp : std::string_view{});  // where it would be: as good as it can be named
       if (!last || names_directory) return dos_err_path_not_found;
       out.creatable = named && creatable_name(comp);
       return dos_err_file_not_found;
     }
-    if (!host::join(out.path, l->host_name(*e))) return dos_err_path_not_found;
+    if (!host_fs.join(out.path, l->host_name(*e))) return dos_err_path_not_found;
     if (!last && (e->kind & dos_attr_directory) == 0 && (l->kinds_whole || !is_directory(out.path)))
       return dos_err_path_not_found;
   }

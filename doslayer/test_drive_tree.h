@@ -1,65 +1,47 @@
-// For the unit tests: a fresh temporary tree for each test, the host's
-// current directory moved about in it, and DOS drives mounted on its
-// directories through the start-up environment the layer sees (only what
-// the test sets: MORVIK_DRIVE_x, MORVIK_LABEL_x, BBS, ...). Times are UTC.
-// On Windows the drives are the machine's, and only the tests that use the
-// current directory's drive apply.
+// For the unit tests of the shared rules: a fresh tree for each test, held
+// by the fake host in memory (test_fake_host.h) in place of the host's file
+// calls, so the same cases run on every host. The host's current directory
+// is moved about in it, and DOS drives are mounted on its directories
+// through the start-up environment the layer sees (only what the test sets:
+// MORVIK_DRIVE_x, MORVIK_LABEL_x, BBS, ...). Host paths are the fake's:
+// host("d/x") is "/d/x". Times are taken as local time, as they stand.
+// Tests that need the real host use test_host_tree.h.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "doslayer/drives.h"
+#include "doslayer/fs_calls.h"
 #include "doslayer/process.h"
+#include "doslayer/test_fake_host.h"
 
 namespace morvik::testing {
 
 class drive_tree : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_cwd_ = std::filesystem::current_path();
-    std::random_device rd;
-    for (;;) {
-      root_ = std::filesystem::temp_directory_path() / ("morvik-tree-" + std::to_string(rd()));
-      if (std::filesystem::create_directory(root_)) break;
-    }
-    root_ = std::filesystem::canonical(root_);
-#ifdef _WIN32
-    ::_putenv_s("TZ", "UTC0");  // the C library's times; the layer's are the system's own
-    ::_tzset();
-#else
-    ::setenv("TZ", "UTC0", 1);
-    ::tzset();
-#endif
+    fake_host::current() = &fake_;
+    dos_test_use_fs_calls(&fake_host::calls());
     cd(".");
     apply();
   }
 
   void TearDown() override {
     dos_startup(nullptr);
-    dos_drives_reset();
-    std::error_code ec;
-    std::filesystem::current_path(root_.parent_path(), ec);
-    remove_tree(root_.filename(), ec);
-    if (ec) ADD_FAILURE() << "cannot remove " << root_ << ": " << ec.message();
-    std::filesystem::current_path(saved_cwd_);
+    dos_test_use_fs_calls(nullptr);
+    fake_host::current() = nullptr;
   }
 
-  const std::filesystem::path& root() const { return root_; }
-  // The host path of `rel` below the root.
-  std::string host(const std::string& rel) const { return (root_ / rel).string(); }
+  // The fake host itself, for what the helpers below do not cover.
+  fake_host& fake() { return fake_; }
+  // The host path of `rel` below the tree's top.
+  std::string host(const std::string& rel) const { return rel.empty() || rel == "." ? "/" : "/" + rel; }
 
   // ---- the start-up environment ----
 
@@ -71,10 +53,10 @@ class drive_tree : public ::testing::Test {
       vars_.erase(name);
     }
   }
-  // Drive `letter` on `rel` below the root (which need not exist).
+  // Drive `letter` on `rel` below the top (which need not exist).
   void mount(char letter, const std::string& rel) { set_variable(std::string("MORVIK_DRIVE_") + letter, host(rel).c_str()); }
   // The whole environment afresh, then apply(): NAME=value entries, with
-  // "@X=dir" standing for drive X on `dir` below the root, made if missing.
+  // "@X=dir" standing for drive X on `dir` below the top, made if missing.
   void environment(std::initializer_list<std::string> entries) {
     vars_.clear();
     for (const std::string& e : entries) {
@@ -100,66 +82,66 @@ class drive_tree : public ::testing::Test {
     dos_drives_reset();
   }
 
-  // ---- the host's tree ----
+  // ---- the tree ----
 
-  // Makes `rel` (below the root, made if missing) the host's current
+  // Makes `rel` (below the top, made if missing) the host's current
   // directory, and lets the layer see it.
   void cd(const std::string& rel) {
     make_dir(rel);
-    std::filesystem::current_path(root_ / rel);
+    fake_.cwd = host(rel);
     dos_drives_reset();
   }
-  std::filesystem::path make_dir(const std::string& rel) const {
-    std::error_code ec;
-    std::filesystem::create_directories(root_ / rel, ec);
-    if (!std::filesystem::is_directory(root_ / rel)) ADD_FAILURE() << "cannot make the directory " << rel;
-    return root_ / rel;
+  void make_dir(const std::string& rel) {
+    if (fake_.make_dir(host(rel)) == nullptr) ADD_FAILURE() << "cannot make the directory " << rel;
   }
   // A file of `bytes`, its directories made if missing.
-  std::filesystem::path make_file(const std::string& rel, const std::string& bytes = "") const {
-    const std::filesystem::path p = root_ / rel;
-    std::error_code ec;
-    std::filesystem::create_directories(p.parent_path(), ec);
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-    if (!out) ADD_FAILURE() << "cannot write " << rel;
-    return p;
+  void make_file(const std::string& rel, const std::string& bytes = "") {
+    if (fake_.make_file(host(rel), bytes) == nullptr) ADD_FAILURE() << "cannot write " << rel;
   }
-  std::string contents(const std::string& rel) const {
-    std::ifstream in(root_ / rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string contents(const std::string& rel) {
+    const fake_node* n = fake_.find(host(rel));
+    return n != nullptr && !n->dir ? n->data : std::string();
   }
-  // Sets the last write of `rel` to `seconds` after 1970-01-01 00:00:00 UTC.
-  void set_written(const std::string& rel, std::int64_t seconds) const {
-    const auto t = std::chrono::sys_seconds(std::chrono::seconds(seconds));
-    std::error_code ec;
-    std::filesystem::last_write_time(root_ / rel, std::chrono::file_clock::from_sys(t), ec);
-    if (ec) ADD_FAILURE() << "cannot date " << rel << ": " << ec.message();
+  bool exists(const std::string& rel) { return fake_.find(host(rel)) != nullptr; }
+  void remove(const std::string& rel) {
+    if (!fake_.remove(host(rel))) ADD_FAILURE() << "cannot remove " << rel;
   }
+  void rename(const std::string& from, const std::string& to) {
+    if (!fake_.rename(host(from), host(to))) ADD_FAILURE() << "cannot rename " << from;
+  }
+  // Sets the last write of `rel` to `seconds` after 1970-01-01 00:00:00.
+  void set_written(const std::string& rel, std::int64_t seconds) { node(rel).written = seconds; }
+  // Makes `rel` `size` bytes long: its bytes cut, or zero bytes added that
+  // take no room (a sparse file).
+  void resize(const std::string& rel, std::uint64_t size) {
+    fake_node& n = node(rel);
+    if (size <= n.data.size()) {
+      n.data.resize(static_cast<std::size_t>(size));
+      n.hole = 0;
+    } else {
+      n.hole = size - n.data.size();
+    }
+  }
+  // A file `rel` that every write fails on, as on a full disk.
+  void make_full_file(const std::string& rel) {
+    make_file(rel);
+    node(rel).full = true;
+  }
+  // Gives `rel` the attribute bits (read-only, hidden, system) `bits`.
+  void set_attributes(const std::string& rel, std::uint8_t bits) { node(rel).attributes = bits; }
 
  private:
-  // Removes `name` below the current directory, and all it holds, going down
-  // one directory at a time by relative names (a test may leave a chain
-  // deeper than the host's path limit) and giving back the rights a test
-  // took away.
-  static void remove_tree(const std::filesystem::path& name, std::error_code& ec) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    if (fs::is_directory(fs::symlink_status(name, ignored))) {
-      fs::permissions(name, fs::perms::owner_all, fs::perm_options::add, ignored);
-      fs::current_path(name, ec);
-      if (ec) return;
-      std::vector<fs::path> inside;
-      for (const fs::directory_entry& e : fs::directory_iterator(".", ec)) inside.push_back(e.path().filename());
-      for (const fs::path& e : inside) remove_tree(e, ec);
-      fs::current_path("..", ec);
-      if (ec) return;
+  fake_node& node(const std::string& rel) {
+    fake_node* n = fake_.find(host(rel));
+    if (n == nullptr) {
+      ADD_FAILURE() << "no " << rel;
+      static fake_node none;
+      return none;
     }
-    if (!ec) fs::remove(name, ec);
+    return *n;
   }
 
-  std::filesystem::path saved_cwd_;
-  std::filesystem::path root_;
+  fake_host fake_;
   std::map<std::string, std::string> vars_;
   std::vector<std::string> entries_;
   std::vector<char*> pointers_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,6 @@
 
 namespace morvik {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A list of fixed-length records: each body (name, blanks, address) padded
 // to `width` and ended by LF or CR LF, sorted as the lists are (unsigned
@@ -116,7 +113,7 @@ TEST_F(Lookup, MissingLists) {
   expect_found("john smith", "1:2/3");
   expect_failure("nobody", "lookup(nobody): can't open FIDOUSER.LST\n");
   // A directory of that name cannot be opened either.
-  fs::create_directory(root() / "FIDOUSER.LST");
+  make_dir("FIDOUSER.LST");
   dos_drives_reset();
   expect_failure("nobody", "lookup(nobody): can't open FIDOUSER.LST\n");
 }
@@ -131,7 +128,7 @@ TEST_F(Lookup, TheDirectoryThatBbsNames) {
   write("c/bbs/userlist.dog", list_of({"Smith, John     5:5/5"}));
   expect_found("john smith", "5:5/5");
   expect_found("frank zappa", "4:4/4");
-  fs::remove(root() / "c/bbs/fidouser.lst");
+  remove("c/bbs/fidouser.lst");
   dos_drives_reset();
   expect_failure("frank zappa", "lookup(frank zappa): can't open C:\\BBS\\FIDOUSER.LST\n");
   set_bbs("C:\\NOWHERE");
@@ -149,7 +146,7 @@ TEST_F(Lookup, ListsWithoutRecords) {
     write("USERLIST.DOG", empty);
     write("FIDOUSER.LST", list_of(users));
     expect_found("john smith", "1:2/3");  // an empty first list is passed over
-    fs::remove(root() / "USERLIST.DOG");
+    remove("USERLIST.DOG");
   }
 }
 
@@ -224,9 +221,7 @@ TEST_F(Lookup, AListBeyondTheReachOfASeek) {
   // 3 GiB, all but the first record a hole of NUL bytes: every probe reads
   // an empty record and moves up, to the last record below 2^31, no further.
   write("FIDOUSER.LST", "Aaaa, Bbbb   1:1/1\n");
-  std::error_code ec;
-  fs::resize_file(root() / "FIDOUSER.LST", std::uint64_t{3} << 30, ec);
-  if (ec) GTEST_SKIP() << "no sparse file here";
+  resize("FIDOUSER.LST", std::uint64_t{3} << 30);
   expect_failure("zzzz zzzz", "lookup(zzzz zzzz): not found\n");
 }
 

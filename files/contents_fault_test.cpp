@@ -9,7 +9,7 @@
 
 #include "core/test_support.h"
 #include "doslayer/fault_seam.h"
-#include "doslayer/test_drive_tree.h"
+#include "doslayer/test_host_tree.h"
 
 namespace morvik {
 namespace {
@@ -33,17 +33,17 @@ fault_plan read_fault(fault_kind kind, int error, int nth, bool lasting = false)
   return p;
 }
 
-class ReadFaults : public testing::drive_tree {
+class ReadFaults : public testing::host_tree {
  protected:
   void SetUp() override {
-    drive_tree::SetUp();
+    host_tree::SetUp();
     environment({"@C=c"});
     cd("c");
     make_file("c/big", numbered_lines());
   }
   void TearDown() override {
     dos_test_inject_fault(nullptr);
-    drive_tree::TearDown();
+    host_tree::TearDown();
   }
 };
 

@@ -166,9 +166,7 @@ TEST_F(Contents, WriteAppendsWithCrLf) {
 
 // A line that cannot be stored is not reported as written.
 TEST_F(Contents, WriteFailsWhenTheLineCannotBeStored) {
-  std::error_code ec;
-  std::filesystem::create_symlink("/dev/full", root() / "c/full", ec);
-  if (ec) GTEST_SKIP() << "no /dev/full";
+  make_full_file("c/full");
   check_calls({fails("write(full,x)", "write(full,x): can't write\n")});
 }
 

@@ -81,7 +81,7 @@ TEST_F(Info, SizeAndFdate) {
 TEST_F(Info, SizeBeyondFourGibibytes) {
   environment({"@C=c"});
   make_file("c/big");
-  std::filesystem::resize_file(root() / "c/big", (std::uint64_t{1} << 32) + 5);  // sparse
+  resize("c/big", (std::uint64_t{1} << 32) + 5);  // sparse
   make_file("c/small", "12345");
   cd("c");
   check_calls({{"size(big)", "4294967301"}, {"diff(big,small)", "3"}});
@@ -125,7 +125,7 @@ TEST_F(Info, AttrValues) {
   environment({"@C=c"});
   make_file("c/plain");
   make_file("c/ro");
-  std::filesystem::permissions(root() / "c/ro", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  set_attributes("c/ro", dos_attr_readonly);
   make_file("c/.hidden");
   make_dir("c/sub");
   make_dir("c/.hdir");

@@ -146,7 +146,7 @@ TEST_F(Paths, LongResultsFailAsTooLong) {
 TEST_F(Paths, ACurrentDirectoryWithoutAHostNameIsNeverFilledIn) {
   environment({"@C=c", "@D=d"});
   cd("c/gone");
-  std::filesystem::remove(root() / "c/gone");
+  remove("c/gone");
   dos_drives_reset();
   check_calls({
       fails("dir()", "dir(): path or file name not found\n"),
@@ -226,7 +226,7 @@ TEST_F(Paths, MatchesCountsBeyondSixteenBits) {
   std::vector<std::string> names;
   for (int i = 0; i < 65537; ++i) {
     names.push_back(std::string("F").append(std::to_string(i)));
-    std::ofstream(root() / "c/many" / names.back());
+    make_file("c/many/" + names.back());
   }
   std::sort(names.begin(), names.end());  // directory order: byte order of the DOS names
   cd("c");

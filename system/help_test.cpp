@@ -29,7 +29,7 @@ class Help : public testing::drive_tree {
     environment({"MORVIK_DOC=" + missing()});
   }
   std::string missing() const { return host("missing.doc"); }
-  static void doc(const std::string& contents) { std::ofstream("MORVIK.DOC", std::ios::binary) << contents; }
+  void doc(const std::string& contents) { make_file("MORVIK.DOC", contents); }
 };
 
 std::string topic_name(int i) {
@@ -152,7 +152,7 @@ TEST_F(Help, NeedsTheFileInTheCurrentDirectory) {
   cd(".");
   EXPECT_EQ(evaluate("help()").status, 0);
   // A DOS name: the host file may be written in any case.
-  fs::rename("MORVIK.DOC", "morvik.doc");
+  rename("MORVIK.DOC", "morvik.doc");
   EXPECT_EQ(evaluate("help(topa)").err, "\ntopa(x)\n    about topa\n");
 }
 
@@ -160,10 +160,8 @@ TEST_F(Help, NeedsTheFileInTheCurrentDirectory) {
 // its host path: outside every drive, relative to the host's current
 // directory, and never a directory.
 TEST_F(Help, TakesTheFileThatMorvikDocNamesWhenTheCurrentDirectoryHasNone) {
-  fs::create_directories("c/work");
-  fs::create_directory("docs");
-  std::ofstream("docs/two.doc", std::ios::binary) << entries(2);
-  std::ofstream("c/work/morvik.doc", std::ios::binary) << entries(1);
+  make_file("docs/two.doc", entries(2));
+  make_file("c/work/morvik.doc", entries(1));
   struct where {
     const char* cwd;      // below the test's directory
     std::string setting;  // MORVIK_DOC
@@ -241,7 +239,8 @@ TEST(MorvikDoc, DescribesEveryFunctionAndNothingElse) {
 }
 
 TEST_F(Help, TheShippedFileListsAllNinetyFive) {
-  fs::copy_file(std::string(MORVIK_SOURCE_DIR) + "/MORVIK.DOC", "MORVIK.DOC");
+  std::ifstream shipped(std::string(MORVIK_SOURCE_DIR) + "/MORVIK.DOC", std::ios::binary);
+  doc(std::string(std::istreambuf_iterator<char>(shipped), {}));
   std::string listing = evaluate("help()").err;
   ASSERT_EQ(listing.substr(0, heading.size()), heading);
   std::string rows = listing.substr(heading.size());

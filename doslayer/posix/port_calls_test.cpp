@@ -4,7 +4,8 @@
 #include "doslayer/ports.h"
 #include "doslayer/test_clock.h"
 
-// prn and comm over named devices: a device exists when its file does.
+// prn and comm over the POSIX host's named devices: a device exists when
+// its file does.
 namespace morvik {
 namespace {
 
@@ -18,7 +19,7 @@ port_reading fake_probe(dos_port kind, const char*) {
              : port_reading{true, line::clear_to_send | line::data_set_ready | line::carrier | line::data_ready | line::tx_empty};
 }
 
-TEST(Ports, StatusOrNoSuchPort) {
+TEST(PortCalls, StatusOrNoSuchPort) {
   for (const char* v : {"MORVIK_LPT2", "MORVIK_LPT3", "MORVIK_COM2", "MORVIK_COM3", "MORVIK_COM4"})
     set_setting(v, "/nonexistent/device");
   set_setting("MORVIK_LPT1", "/dev/null");
