@@ -1,7 +1,9 @@
 // Files of the POSIX host on a real tree: the owner's write right is the
-// read-only attribute, whoever runs the program.
+// read-only attribute, whoever runs the program; appending removes a final
+// Ctrl-Z from the file itself; a FIFO never makes the program wait.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -41,6 +43,27 @@ TEST_F(PosixFiles, TheOwnersWriteBitIsTheReadOnlyAttribute) {
     ASSERT_EQ(chmod(host("d/" + name).c_str(), 0644), 0);
     EXPECT_EQ(contents("d/" + name), r.append == 0 ? "one\r\nx\r\n" : "one\r\n") << name;
   }
+}
+
+TEST_F(PosixFiles, AppendingAndFifosOnTheHost) {
+  make_dir("d");
+  mount('D', "d");
+  cd("d");
+  make_file("d/log.txt", "old\r\n\x1A");
+  apply();
+  dos_file f;
+  ASSERT_EQ(dos_open("LOG.TXT", dos_mode::append_text, f), 0);
+  EXPECT_EQ(dos_write_text(f, "new\n"), 0);
+  EXPECT_EQ(dos_close(f), 0);
+  EXPECT_EQ(contents("d/log.txt"), "old\r\nnew\r\n");
+
+  ASSERT_EQ(mkfifo(host("d/pipe").c_str(), 0644), 0);
+  apply();
+  ASSERT_EQ(dos_open("PIPE", dos_mode::read_binary, f), 0);  // no writer: empty at once
+  char c;
+  EXPECT_EQ(dos_read(f, &c, 1), 0u);
+  EXPECT_EQ(dos_close(f), 0);
+  EXPECT_NE(dos_open("PIPE", dos_mode::append_text, f), 0);  // no reader: not opened
 }
 
 }  // namespace
