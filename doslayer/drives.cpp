@@ -75,9 +75,13 @@ void mount_drive(int drive, std::string_view root, std::string_view cwd) {
   table.cwd[drive] = copy_of(cwd);
 }
 
-void set_current(int drive, bool cwd_lost) {
+void set_current(int drive, bool cwd_lost, std::string_view cwd) {
   table.current = drive >= 1 && drive <= 26 && table.root[drive] != nullptr ? drive : 0;
   table.cwd_lost = cwd_lost;
+  if (table.current != 0 && !cwd.empty()) {
+    std::free(table.cwd[table.current]);
+    table.cwd[table.current] = copy_of(cwd);
+  }
 }
 
 bool drive_mounted(int drive) {
@@ -102,9 +106,9 @@ bool drive_cwd(int drive, std::string_view& cwd) {
 std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length) {
   int d = drive_of(drive);
   if (d == 0) return dos_err_invalid_drive;
-  static host_path_text dir;
+  static host_path_text dir(uncleared);
   dir.assign(dosfs::drive_root(d));
-  static host_path_text dos_path;
+  static host_path_text dos_path(uncleared);
   dos_path.clear();
   std::string_view rest;
   if (!dosfs::drive_cwd(d, rest)) return dos_err_path_not_found;
@@ -137,9 +141,9 @@ std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer,
   if (std::uint16_t st = dosfs::fsinfo_check(drive, level, size); st != 0) return st;
   int d = drive_of(drive);
   if (d == 0) return dos_err_no_volume_label;
-  static host_path_text root;
+  static host_path_text root(uncleared);
   root.assign(dosfs::drive_root(d));
-  static bounded_text<255> label;
+  static bounded_text<255> label(uncleared);
   label.clear();
   if (!host_fs.volume_label(d, root, label)) label.clear();
   return dosfs::fsinfo_put(label.view(), buffer);
@@ -148,7 +152,7 @@ std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer,
 std::uint16_t dos_disk_space(std::uint16_t drive, std::uint64_t& total, std::uint64_t& available) {
   int d = drive_of(drive);
   if (d == 0) return dos_err_invalid_drive;
-  static host_path_text root;
+  static host_path_text root(uncleared);
   root.assign(dosfs::drive_root(d));
   return host_fs.disk_space(d, root, total, available) ? 0 : dos_err_invalid_drive;
 }

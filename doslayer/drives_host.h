@@ -33,7 +33,8 @@ void mount_drive(int drive, std::string_view root, std::string_view cwd = {});
 // The current drive (0: none holds the host's current directory, and the
 // lowest drive is taken, at its root). `cwd_lost`: the host cannot name the
 // current directory, so nothing may be taken relative to it (with drive 0:
-// the host cannot even tell its drive).
-void set_current(int drive, bool cwd_lost);
+// the host cannot even tell its drive). `cwd`, when not empty, is the
+// current drive's directory in place of what mount_drive gave.
+void set_current(int drive, bool cwd_lost, std::string_view cwd = {});
 
 }  // namespace morvik::dosfs

@@ -13,10 +13,13 @@
 //                read-only is refused (5) whoever runs the program, and a
 //                Ctrl-Z that ends the file is removed first.
 // A directory cannot be opened, nor anything through a name that ends in '\'
-// or '/' (3 unless it is a directory). Opening never waits: a FIFO without a
-// writer reads as empty, one without a reader cannot be opened for writing. Reading is buffered (64 KiB; the first read
-// after a seek fetches 4 KiB, so probes at many offsets stay cheap); every handle
-// is closed by dos_close, which returns the status of the last writes.
+// or '/' (3 unless it is a directory). Opening never waits for the other end
+// of a pipe or a device (on a POSIX host a FIFO without a writer reads as
+// empty, one without a reader cannot be opened for writing). Reading is
+// buffered (64 KiB; the first read after a seek fetches 4 KiB, so probes at
+// many offsets stay cheap); every handle is closed by dos_close, which
+// returns the status of the last writes. The host is reached through its
+// handles, read and written in sequence (files_host.h).
 //
 // File facts follow DOS: the file-status query finds files of every
 // attribute and subdirectories, then drive roots and other directories that
@@ -103,8 +106,8 @@ std::uint16_t dos_resolve_exec(std::string_view dos_name, host_path_text& path);
 // dos_open opens a DOS name (same modes, statuses and refusal of a
 // directory).
 std::uint16_t dos_open_host(std::string_view host_path, dos_mode mode, dos_file& f);
-// The program's own executable as the host names it (symbolic links
-// resolved). 0, or 2 when the host cannot tell.
+// The program's own executable as the host names it (with no symbolic link
+// in the way). 0, or 2 when the host cannot tell.
 std::uint16_t dos_program_file(host_path_text& path);
 // A data file installed with the program: `../share/morvik/NAME` from the
 // directory of the program's own executable (bin/morvik and

@@ -28,7 +28,8 @@ namespace morvik::dosfs {
 bool drive_mounted(int drive);
 // The current drive, 1..26.
 int current_drive();
-// The host directory of the drive's root, without a trailing separator.
+// The host directory of the drive's root, without a trailing separator
+// (NUL-terminated).
 std::string_view drive_root(int drive);
 // The drive's current directory below its root, host components joined by
 // '/' ("" at the root). False when the host cannot name it (deeper than its

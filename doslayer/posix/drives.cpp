@@ -14,22 +14,17 @@
 #include "doslayer/posix/fs.h"
 #include "doslayer/posix/syscalls.h"
 #include "doslayer/process.h"
+#include "doslayer/resolve.h"
 
 namespace morvik {
 
 namespace {
 
-// The drives' roots while they are read: "/a/b/" as "/a/b", "/" as "".
-struct roots {
-  host_path_text root[27];
-  bool have[27];
-};
-
-void set_root(roots& r, int d, const char* real) {
+// "/a/b/" as "/a/b", "/" as "".
+std::string_view root_of(const char* real) {
   std::size_t n = std::strlen(real);
   while (n > 0 && real[n - 1] == '/') --n;
-  r.root[d].assign(std::string_view(real, n));
-  r.have[d] = true;
+  return {real, n};
 }
 
 // The number of components of a root that holds `path`, or -1.
@@ -56,10 +51,14 @@ constexpr long walk_most = 1L << 20;
 // compares the directory with the drive roots (the lowest drive when several
 // share that directory). 0 when the walk reaches the host's root without
 // meeting one, -1 when a step fails.
-int drive_holding_cwd(const roots& r) {
+int drive_holding_cwd() {
   struct stat roots[27];
   bool have[27] = {};
-  for (int d = 1; d <= 26; ++d) have[d] = r.have[d] && sys.stat(!r.root[d].empty() ? r.root[d].c_str() : "/", &roots[d]) == 0;
+  for (int d = 1; d <= 26; ++d) {
+    if (!dosfs::drive_mounted(d)) continue;
+    const std::string_view root = dosfs::drive_root(d);  // NUL-terminated in the drive table
+    have[d] = sys.stat(!root.empty() ? root.data() : "/", &roots[d]) == 0;
+  }
   int fd = sys.open(".", walk_flags, 0);
   if (fd < 0) return -1;
   int found = -1;
@@ -85,51 +84,44 @@ int drive_holding_cwd(const roots& r) {
 namespace host {
 
 void load_drives() {
-  static roots r;
   char name[] = "MORVIK_DRIVE_A";
   char real[PATH_MAX];
   bool any = false;
   for (int d = 1; d <= 26; ++d) {
-    r.have[d] = false;
     name[sizeof name - 2] = static_cast<char>('A' + d - 1);
     const char* v = dos_getenv(name);
     if (v == nullptr || *v == '\0') continue;
     struct stat st;
     if (sys.realpath(v, real) == nullptr || sys.stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    set_root(r, d, real);
+    dosfs::mount_drive(d, root_of(real));
     any = true;
   }
-  if (!any) set_root(r, 3, "/");
+  if (!any) dosfs::mount_drive(3, "");
 
-  int current = 0;
-  bool cwd_lost = false;
-  const char* below = "";
   char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) != nullptr) {
-    long best = -1;
-    for (int d = 1; d <= 26; ++d) {
-      if (!r.have[d]) continue;
-      long depth = holds(r.root[d].c_str(), cwd);
-      if (depth > best) {
-        best = depth;
-        current = d;
-      }
-    }
-    if (current != 0) {
-      below = cwd + r.root[current].size();
-      while (*below == '/') ++below;
-    }
-  } else {
+  if (getcwd(cwd, sizeof cwd) == nullptr) {
     // Deeper than the host's path limit, or removed: the drive that holds
     // it can still be told, but its current directory has no name.
-    const int d = drive_holding_cwd(r);
-    cwd_lost = d != 0;
-    current = d > 0 ? d : 0;
+    const int d = drive_holding_cwd();
+    dosfs::set_current(d > 0 ? d : 0, d != 0);
+    return;
   }
-  // Every drive but the current one stands at its root.
-  for (int d = 1; d <= 26; ++d)
-    if (r.have[d]) dosfs::mount_drive(d, r.root[d].view(), d == current ? std::string_view(below) : std::string_view{});
-  dosfs::set_current(current, cwd_lost);
+  int current = 0;
+  long best = -1;
+  for (int d = 1; d <= 26; ++d) {
+    if (!dosfs::drive_mounted(d)) continue;
+    long depth = holds(dosfs::drive_root(d).data(), cwd);
+    if (depth > best) {
+      best = depth;
+      current = d;
+    }
+  }
+  const char* below = "";
+  if (current != 0) {
+    below = cwd + dosfs::drive_root(current).size();
+    while (*below == '/') ++below;
+  }
+  dosfs::set_current(current, false, below);
 }
 
 }  // namespace host
