@@ -1,0 +1,76 @@
+// The process on every host: the start-up environment and its look-up, the
+// usage text, the order of the exit and the calendar clock. Each host folder's
+// process.cpp gives the start-up itself and its own parts (process_host.h).
+#include <cstring>
+#include <ctime>
+
+#include "base/text.h"
+#include "doslayer/console.h"
+#include "doslayer/master.h"
+#include "doslayer/process.h"
+#include "doslayer/process_host.h"
+
+namespace morvik {
+
+namespace {
+
+char** startup_env = nullptr;
+char* empty_env[] = {nullptr};
+
+// Whether `entry` is "NAME=..." for the `n` bytes at `name`, as the host
+// matches names. An entry whose name is empty is no variable.
+bool is_named(const char* entry, const char* name, std::size_t n, bool ignore_case) {
+  if (*entry == '=') return false;
+  if (!ignore_case) return std::strncmp(entry, name, n) == 0 && entry[n] == '=';
+  for (std::size_t i = 0; i < n; ++i) {
+    if (to_upper_ascii(entry[i]) != to_upper_ascii(name[i])) return false;
+  }
+  return entry[n] == '=';
+}
+
+// Room for the whole text of --help.
+bounded_text<4096> usage_text;
+
+}  // namespace
+
+void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
+
+char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
+
+const char* dos_getenv(const char* name) {
+  std::size_t n = std::strlen(name);
+  bool ignore_case = host::env_names_ignore_case();
+  for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
+    if (is_named(*e, name, n, ignore_case)) return *e + n + 1;
+  }
+  return nullptr;
+}
+
+std::string_view dos_usage_text() {
+  const host::usage_parts& p = host::usage();
+  usage_text.clear();
+  usage_text.append(
+      "Usage: morvik NAME=expression     store the value of the expression\n"
+      "       morvik expression          evaluate only for what the functions do\n"
+      "       morvik                     list the master environment\n");
+  usage_text.append(p.uses);
+  usage_text.append("       morvik --help | --version\n\n");
+  usage_text.append(p.quoting);
+  usage_text.append("\nThe master environment is, in this order of choice:\n");
+  usage_text.append(p.masters);
+  usage_text.append("\n");
+  usage_text.append(p.settings);
+  usage_text.append("\n");
+  usage_text.append(p.help);
+  usage_text.append("Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n");
+  return usage_text.view();
+}
+
+void dos_exit(int code) {
+  if (master_finish() != 0 && code == 0) code = 255;
+  host::end_process(con_finish(code));
+}
+
+std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace morvik
