@@ -43,6 +43,8 @@ constexpr host::usage_parts usage_of_host = {
 
 }  // namespace
 
+// The words are handed as the shell split them, and a standard stream that
+// the caller closed is kept from being taken by a file the program opens.
 void dos_startup_main(int&, char**&, char** envp) {
   hold_closed_streams();
   dos_startup(envp);

@@ -1,6 +1,7 @@
 // Inside the layer: the environment of the command interpreter that runs the
 // program, edited in place in that process (win32/master_interp.cpp), for
-// win32/master.cpp, which chooses the host.
+// win32/master.cpp, which gives it to the shared part (master.cpp) as the
+// interpreter's kind of master environment.
 #pragma once
 
 #include <cstdint>

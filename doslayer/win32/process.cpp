@@ -94,6 +94,9 @@ const wchar_t* startup_wide_entry(const char* entry) {
 
 }  // namespace win32
 
+// The tail is the command line after the program's name as typed, one word
+// (none when nothing follows the name), and the environment is the
+// process's own, converted to the code page of the texts.
 void dos_startup_main(int& argc, char**& argv, char**) {
   convert_environment();
   dos_startup(env_entries);
