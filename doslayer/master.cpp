@@ -77,6 +77,8 @@ char* host::master_store() { return block_store; }
 
 bool host::master_copy_current() { return copy_built; }
 
+std::uint32_t host::master_capacity_setting() { return capacity_setting(); }
+
 void master_select() {
   if (the_kind != master_kind::unchosen) return;
   the_kind = host::master_choose_linked();
@@ -94,7 +96,7 @@ int find_master_env(master_access access, env_block& blk) {
   switch (the_kind) {
     case master_kind::file:
     case master_kind::interpreter: {
-      int st = host::master_load(the_kind, access, capacity_setting(), the_block);
+      int st = host::master_load(the_kind, access, the_block);
       if (st > 0) {
         use_copy();
         reading_copy = true;

@@ -34,6 +34,9 @@ char* master_store();
 // Whether the store holds the copy of the start-up environment now (a
 // block a host loaded since overwrites it).
 bool master_copy_current();
+// The capacity that MORVIK_ENVSIZE asks for (read when asked: a block file
+// has the capacity of its size).
+std::uint32_t master_capacity_setting();
 
 // ---- given by the host ----
 
@@ -57,10 +60,10 @@ bool master_copy_leaves_out(const char* entry);
 void master_copy_made(std::uint32_t bytes, bool dropped);
 
 // Opens the block that the host keeps for `kind` (file, interpreter) in the
-// store; `setting` is the capacity MORVIK_ENVSIZE asks for. 0 with `blk`
+// store. 0 with `blk`
 // filled, -1 after a message, or 1 when a read finds no such block (before
 // anything is written into the store) and reads the copy instead.
-int master_load(master_kind kind, master_access access, std::uint32_t setting, env_block& blk);
+int master_load(master_kind kind, master_access access, env_block& blk);
 // Makes the edit permanent where `kind` keeps it (master_commit's words).
 int master_commit(master_kind kind, const env_block& blk, std::string_view name, std::string_view value, std::uint32_t from,
                   std::uint32_t to);

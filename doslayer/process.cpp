@@ -17,19 +17,13 @@ namespace {
 char** startup_env = nullptr;
 char* empty_env[] = {nullptr};
 
-// Whether `entry` is "NAME=..." for the `n` bytes at `name`, as the host
-// matches names. An entry whose name is empty is no variable.
-bool is_named(const char* entry, const char* name, std::size_t n, bool ignore_case) {
-  if (*entry == '=') return false;
-  if (!ignore_case) return std::strncmp(entry, name, n) == 0 && entry[n] == '=';
+// Whether `entry` is "NAME=..." for the `n` bytes at `name`, ignoring case.
+bool same_name(const char* entry, const char* name, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     if (to_upper_ascii(entry[i]) != to_upper_ascii(name[i])) return false;
   }
   return entry[n] == '=';
 }
-
-// Room for the whole text of --help.
-bounded_text<4096> usage_text;
 
 }  // namespace
 
@@ -37,32 +31,43 @@ void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env
 
 char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
 
+// An entry whose name is empty (cmd.exe's "=C:=C:\") is no variable. The
+// first byte is compared before the rest: most entries differ there.
 const char* dos_getenv(const char* name) {
   std::size_t n = std::strlen(name);
-  bool ignore_case = host::env_names_ignore_case();
+  if (host::env_names_ignore_case()) {
+    for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
+      if (**e != '=' && same_name(*e, name, n)) return *e + n + 1;
+    }
+    return nullptr;
+  }
   for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
-    if (is_named(*e, name, n, ignore_case)) return *e + n + 1;
+    if (**e == *name && std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
   }
   return nullptr;
 }
 
 std::string_view dos_usage_text() {
   const host::usage_parts& p = host::usage();
-  usage_text.clear();
-  usage_text.append(
+  const std::string_view pieces[] = {
       "Usage: morvik NAME=expression     store the value of the expression\n"
       "       morvik expression          evaluate only for what the functions do\n"
-      "       morvik                     list the master environment\n");
-  usage_text.append(p.uses);
-  usage_text.append("       morvik --help | --version\n\n");
-  usage_text.append(p.quoting);
-  usage_text.append("\nThe master environment is, in this order of choice:\n");
-  usage_text.append(p.masters);
-  usage_text.append("\n");
-  usage_text.append(p.settings);
-  usage_text.append("\n");
-  usage_text.append(p.help);
-  usage_text.append("Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n");
+      "       morvik                     list the master environment\n",
+      p.uses,
+      "       morvik --help | --version\n\n",
+      p.quoting,
+      "\nThe master environment is, in this order of choice:\n",
+      p.masters,
+      "\n",
+      p.settings,
+      "\n",
+      p.help,
+      "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n",
+  };
+  // Room for the whole text, made when --help asks for it.
+  static bounded_text<4096> usage_text(uncleared);
+  usage_text.clear();
+  for (std::string_view piece : pieces) usage_text.append(piece);
   return usage_text.view();
 }
 

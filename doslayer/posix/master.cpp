@@ -83,7 +83,7 @@ void host::master_copy_made(std::uint32_t bytes, bool dropped) {
     con_say({"morvik: the environment is larger than 1 MiB; some variables were left out of the master environment\n"});
 }
 
-int host::master_load(master_kind, master_access access, std::uint32_t, env_block& blk) {
+int host::master_load(master_kind, master_access access, env_block& blk) {
   return blockfile::load(master_store(), access == master_access::edit, blk);
 }
 

@@ -34,11 +34,11 @@ bool host::master_copy_leaves_out(const char* entry) { return *entry == '=' || s
 
 void host::master_copy_made(std::uint32_t, bool) {}
 
-int host::master_load(master_kind kind, master_access access, std::uint32_t setting, env_block& blk) {
+int host::master_load(master_kind kind, master_access access, env_block& blk) {
   if (kind == master_kind::file) return blockfile::load(master_store(), access == master_access::edit, blk);
   // Reading works without an interpreter, on the program's own copy.
   if (access == master_access::read && interp::attach(false) != 0) return 1;
-  return interp::load(master_store(), setting, blk);
+  return interp::load(master_store(), master_capacity_setting(), blk);
 }
 
 int host::master_commit(master_kind kind, const env_block& blk, std::string_view name, std::string_view value, std::uint32_t from,
