@@ -1,5 +1,5 @@
-// The function table against the documents that describe the functions:
-// the table is the one list of them, and every document names what it holds.
+// The function table against the documents that describe the functions
+// (the table is the one list of them), and the README's size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +108,14 @@ TEST(Documents, CountTheFunctionsOfTheTable) {
     }
   }
   EXPECT_GE(counts, 5);  // the README, the manual page, the package and two pages of docs/
+}
+
+// The README serves a first reading, at most 16 KB; what goes further
+// stands in docs/.
+TEST(Readme, StaysWithinSixteenKilobytes) {
+  const std::string readme = source_file("README.md");
+  ASSERT_FALSE(readme.empty());
+  EXPECT_LE(readme.size(), 16384u);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ if [ -f "$build/cmake_install.cmake" ]; then
 ./share/doc/morvik/docs/functions.md
 ./share/doc/morvik/docs/master-environment.md
 ./share/doc/morvik/docs/porting.md
+./share/doc/morvik/docs/troubleshooting.md
 ./share/fish/vendor_completions.d/morvik.fish
 ./share/man/man1/morvik.1.gz
 ./share/morvik/MORVIK.DOC
