@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string_view>
 
+#include "doslayer/master.h"
 #include "doslayer/process.h"
 #include "doslayer/sound_host.h"
 #include "doslayer/timer.h"
@@ -76,6 +77,7 @@ void dos_sound_rest(std::uint32_t ms) {
 std::uint16_t DosBeep(std::uint16_t hz, std::uint16_t ms) {
   if (hz < 37 || hz > 32767) return dos_error_invalid_frequency;
   if (ms == 0) return 0;
+  master_send();  // a tone is a wait: earlier stores reach the shell, the block is let go
   const sound_sink* s = sink();
   std::uint64_t until = dos_now_ns() + dos_tick_rounded_ms(ms) * 1000000u;
   host::sound_guard_on();

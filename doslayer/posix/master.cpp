@@ -79,16 +79,23 @@ void build_copy() {
 }
 
 // Brings the shell up to date with the block. 0, or -1 with a message.
+// A send that failed makes the run fail at its end, whatever came after it.
+bool send_failed = false;
+
 int send_to_shell() {
   if (!shellhost::behind()) return 0;
   env_block blk;
   bool from_file = the_host == host::file;
   if (from_file && blockfile::load(block_store, false, blk) != 0) return -1;
   if (!from_file && !copy_built) return 0;
+  errno = 0;
   bool ok = shellhost::tell(block_store);
   if (from_file) blockfile::release();
   if (ok) return 0;
-  con_say({"morvik: the shell did not take the changes of the master environment (", std::strerror(errno), ")\n"});
+  send_failed = true;
+  // A value that was not sent has said so itself.
+  if (errno != 0)
+    con_say({"morvik: the shell did not take the changes of the master environment (", std::strerror(errno), ")\n"});
   return -1;
 }
 
@@ -162,8 +169,10 @@ bool master_name_storable(std::string_view name) {
 
 int master_commit(std::string_view, std::string_view, std::uint32_t from, std::uint32_t to) {
   if (the_host == host::file && blockfile::commit(the_block, from, to) != 0) return -1;
-  if (!shellhost::linked()) return 0;
-  return shellhost::store_made() ? send_to_shell() : 0;
+  // The store is made: a periodic send that fails (it says why) fails the
+  // run at its end, not this store.
+  if (shellhost::linked() && shellhost::store_made()) send_to_shell();
+  return 0;
 }
 
 // Before a wait: the shell learns of the stores so far, and other runs may
@@ -179,7 +188,7 @@ int master_finish() {
   if (the_host == host::unchosen) return 0;
   int st = send_to_shell();
   if (the_host == host::file) blockfile::let_go();
-  return st;
+  return send_failed ? -1 : st;
 }
 
 char* const* master_child_environ() {
