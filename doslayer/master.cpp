@@ -143,14 +143,14 @@ void master_release() {
 // runs may use the block meanwhile.
 int master_send() {
   master_select();
-  int st = host::master_tell(the_kind);
+  int st = host::master_tell(the_kind, false);
   host::master_let_go(the_kind);
   return st;
 }
 
 int master_finish() {
   if (the_kind == master_kind::unchosen) return 0;
-  int st = host::master_tell(the_kind);
+  int st = host::master_tell(the_kind, true);
   host::master_let_go(the_kind);
   return st;
 }

@@ -72,8 +72,8 @@ void master_release(master_kind kind);
 // Gives the lock of `kind` back; the next access takes it again.
 void master_let_go(master_kind kind);
 // Tells what keeps a copy (the shell) what has changed: 0, or -1 after a
-// message.
-int master_tell(master_kind kind);
+// message; at the `end` of the run, -1 also when an earlier telling failed.
+int master_tell(master_kind kind, bool end);
 // The environment of a program to be started (master_child_environ's
 // words); `kind` may change to where the block went for the child.
 char* const* master_child_environ(master_kind& kind, const env_block& blk);

@@ -35,7 +35,7 @@ char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env
 // first byte is compared before the rest: most entries differ there.
 const char* dos_getenv(const char* name) {
   std::size_t n = std::strlen(name);
-  if (host::env_names_ignore_case()) {
+  if (host::process_names_ignore_case()) {
     for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
       if (**e != '=' && same_name(*e, name, n)) return *e + n + 1;
     }
@@ -48,7 +48,7 @@ const char* dos_getenv(const char* name) {
 }
 
 std::string_view dos_usage_text() {
-  const host::usage_parts& p = host::usage();
+  const host::usage_parts& p = host::process_usage();
   const std::string_view pieces[] = {
       "Usage: morvik NAME=expression     store the value of the expression\n"
       "       morvik expression          evaluate only for what the functions do\n"
@@ -73,7 +73,7 @@ std::string_view dos_usage_text() {
 
 void dos_exit(int code) {
   if (master_finish() != 0 && code == 0) code = 255;
-  host::end_process(con_finish(code));
+  host::process_end(con_finish(code));
 }
 
 std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }

@@ -10,7 +10,7 @@ namespace morvik::host {
 // Whether the host matches the names of its environment ignoring case
 // (entries whose name is empty, such as cmd.exe's "=C:=C:\", are never
 // matched).
-bool env_names_ignore_case();
+bool process_names_ignore_case();
 
 // The lines of --help that are the host's own, each ending in a new line.
 struct usage_parts {
@@ -20,9 +20,9 @@ struct usage_parts {
   std::string_view settings;  // where the settings are described
   std::string_view help;      // how help() is asked and where MORVIK.DOC is found
 };
-const usage_parts& usage();
+const usage_parts& process_usage();
 
 // Ends the process with `code` at once: the shared part has written all.
-[[noreturn]] void end_process(int code);
+[[noreturn]] void process_end(int code);
 
 }  // namespace morvik::host

@@ -20,7 +20,7 @@ TEST(StartupEnvironment, ANameFindsItsOwnEntryOnly) {
   char* env[] = {fd, drive, master, one, path, empty, nullptr};
   char* const* saved = dos_startup_environ();
   dos_startup(env);
-  const bool folds = host::env_names_ignore_case();
+  const bool folds = host::process_names_ignore_case();
   struct row {
     const char* name;
     const char* value;  // nullptr: not found

@@ -26,6 +26,9 @@ bool is_control_variable(const char* entry) {
   return std::strncmp(entry, "MORVIK_SHELL=", 13) == 0 || std::strncmp(entry, "MORVIK_MASTER_FD=", 17) == 0;
 }
 
+// A send that failed makes the run fail at its end, whatever came after it.
+bool send_failed = false;
+
 // Brings the shell up to date with the block. 0, or -1 with a message.
 int send_to_shell(master_kind kind) {
   if (!shellhost::behind()) return 0;
@@ -33,10 +36,14 @@ int send_to_shell(master_kind kind) {
   bool from_file = kind == master_kind::file;
   if (from_file && blockfile::load(host::master_store(), false, blk) != 0) return -1;
   if (!from_file && !host::master_copy_current()) return 0;
+  errno = 0;
   bool ok = shellhost::tell(host::master_store());
   if (from_file) blockfile::release();
   if (ok) return 0;
-  con_say({"morvik: the shell did not take the changes of the master environment (", std::strerror(errno), ")\n"});
+  send_failed = true;
+  // A value that was not sent has said so itself.
+  if (errno != 0)
+    con_say({"morvik: the shell did not take the changes of the master environment (", std::strerror(errno), ")\n"});
   return -1;
 }
 
@@ -90,8 +97,10 @@ int host::master_load(master_kind, master_access access, env_block& blk) {
 int host::master_commit(master_kind kind, const env_block& blk, std::string_view, std::string_view, std::uint32_t from,
                         std::uint32_t to) {
   if (kind == master_kind::file && blockfile::commit(blk, from, to) != 0) return -1;
-  if (!shellhost::linked()) return 0;
-  return shellhost::store_made() ? send_to_shell(kind) : 0;
+  // The store is made: a periodic send that fails (it says why) fails the
+  // run at its end, not this store.
+  if (shellhost::linked() && shellhost::store_made()) send_to_shell(kind);
+  return 0;
 }
 
 void host::master_release(master_kind kind) {
@@ -102,7 +111,10 @@ void host::master_let_go(master_kind kind) {
   if (kind == master_kind::file) blockfile::let_go();
 }
 
-int host::master_tell(master_kind kind) { return send_to_shell(kind); }
+int host::master_tell(master_kind kind, bool end) {
+  int st = send_to_shell(kind);
+  return end && send_failed ? -1 : st;
+}
 
 char* const* host::master_child_environ(master_kind& kind, const env_block& blk) {
   child_entry.clear();

@@ -52,13 +52,13 @@ void dos_startup_main(int&, char**&, char** envp) {
 
 bool dos_shell_integration() { return true; }
 
-bool host::env_names_ignore_case() { return false; }
+bool host::process_names_ignore_case() { return false; }
 
-const host::usage_parts& host::usage() { return usage_of_host; }
+const host::usage_parts& host::process_usage() { return usage_of_host; }
 
 // Nothing is left to do at exit: every output was written before, and the
 // program keeps no C streams; the library's destructors are skipped.
-void host::end_process(int code) { ::_exit(code); }
+void host::process_end(int code) { ::_exit(code); }
 
 std::uint16_t dos_program_file(host_path_text& path) {
   path.clear();

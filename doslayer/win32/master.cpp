@@ -60,7 +60,7 @@ void host::master_let_go(master_kind kind) {
   if (kind == master_kind::file) blockfile::let_go();
 }
 
-int host::master_tell(master_kind) { return 0; }
+int host::master_tell(master_kind, bool) { return 0; }
 
 // A MORVIK that `exec` starts finds the same interpreter up its chain of
 // parents, or the same block file in its environment: it needs nothing more.

@@ -112,11 +112,11 @@ void dos_startup_main(int& argc, char**& argv, char**) {
 bool dos_shell_integration() { return false; }
 
 // Names are matched ignoring case, as Windows matches them.
-bool host::env_names_ignore_case() { return true; }
+bool host::process_names_ignore_case() { return true; }
 
-const host::usage_parts& host::usage() { return usage_of_host; }
+const host::usage_parts& host::process_usage() { return usage_of_host; }
 
-void host::end_process(int code) { ::ExitProcess(static_cast<UINT>(code)); }
+void host::process_end(int code) { ::ExitProcess(static_cast<UINT>(code)); }
 
 std::uint16_t dos_program_file(host_path_text& path) {
   path.clear();
