@@ -23,8 +23,6 @@
 #include "doslayer/posix/syscalls.h"
 #include "doslayer/test_host_tree.h"
 
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 
 namespace morvik {
@@ -443,6 +441,12 @@ int no_generation(int, std::uint32_t&) {
   errno = ENOSYS;
   return -1;
 }
+// Not every file system keeps a generation (tmpfs does not): the test gives one.
+constexpr std::uint32_t given_generation = 0x5eed;
+int fixed_generation(int, std::uint32_t& generation) {
+  generation = given_generation;
+  return 0;
+}
 
 // What the system says of the block, as the journal of `source` records it.
 journal_identity system_identity(id_source source, const std::string& path) {
@@ -459,10 +463,8 @@ journal_identity system_identity(id_source source, const std::string& path) {
     id.a = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
     id.b = sx.stx_btime.tv_nsec;
   } else if (source == id_source::generation) {
-    int g = 0;
-    EXPECT_EQ(ioctl(fd, FS_IOC_GETVERSION, &g), 0);
     id.kind = journal_id_kind::generation;
-    id.a = static_cast<std::uint32_t>(g);
+    id.a = given_generation;
   }
   close(fd);
   return id;
@@ -495,6 +497,7 @@ TEST_F(BlockFileFaults, AJournalOfAnotherBlockIsRefused) {
     make_block();
     syscall_table t = real_syscalls;
     if (r.source != id_source::birth_time) t.birth_time = no_birth_time;
+    if (r.source == id_source::generation) t.generation = fixed_generation;
     if (r.source == id_source::other_bytes) t.generation = no_generation;
     journal_identity id = system_identity(r.source, path_);
     std::string written_over = now;  // the block whose other bytes the journal sums

@@ -456,14 +456,14 @@ bool append_fd_and_inode(text_base& out, int fd) {
 
 // The anonymous block's descriptor is shared with every program that
 // inherits it, and so is its open file description, which a record lock
-// belongs to. The lock is taken through a description of this run's own,
-// opened afresh; where that cannot be, through the shared one.
+// belongs to: a lock through it would exclude none of the runs that share
+// it. The lock is taken through a description of this run's own, opened
+// afresh; where that cannot be, the pair is not used. -1 (errno set) then.
 int private_description(int fd) {
   char link[32] = "/proc/self/fd/";
   const std::size_t k = sizeof "/proc/self/fd/" - 1;
   link[k + write_decimal(link + k, static_cast<std::uint64_t>(fd))] = '\0';
-  int own = sys.open(link, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
-  return own >= 0 ? own : fd;
+  return sys.open(link, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
 }
 
 void forget_block() {
@@ -511,9 +511,11 @@ bool use_shared(const char* setting) {
   const char* p = setting;
   if (!parse_fd_and_inode(p, b, bi) || *p++ != ',' || !parse_fd_and_inode(p, j, ji) || *p != '\0') return false;
   if (b == j || !is_anonymous_file(b, bi, block_seals) || !is_anonymous_file(j, ji, journal_seals)) return false;
+  int own = private_description(b);
+  if (own < 0) return false;
   forget_block();
   block_fd = b;
-  lock_fd = private_description(b);
+  lock_fd = own;
   shared_journal_fd = j;
   is_shared = true;
   block_path = "(shared with the program that started this one)";
@@ -525,7 +527,8 @@ bool share(const char* data, std::uint32_t capacity) {
   int j = sys.memfd_create("morvik-master-journal", MFD_ALLOW_SEALING);
   bool ok = b >= 0 && j >= 0 && sys.ftruncate(b, capacity) == 0 && posix_io::pwrite_all(b, data, capacity, 0) &&
             sys.fcntl(b, F_ADD_SEALS, block_seals) == 0;
-  if (!ok) {
+  int own = ok ? private_description(b) : -1;
+  if (own < 0) {
     int e = errno;
     if (b >= 0) sys.close(b);
     if (j >= 0) sys.close(j);
@@ -534,7 +537,7 @@ bool share(const char* data, std::uint32_t capacity) {
   }
   forget_block();
   block_fd = b;
-  lock_fd = private_description(b);
+  lock_fd = own;
   shared_journal_fd = j;
   is_shared = true;
   block_path = "(shared with the program it started)";
