@@ -97,17 +97,19 @@ TEST_F(Search, EntriesInDosNameOrderWithDotsInSubdirectories) {
 // Hidden, system and directory entries are found only when the mask asks
 // for them; read-only and archive bits select nothing.
 TEST_F(Search, HiddenAndSystemEntriesFollowTheMask) {
-  make_dir("d");
-  make_file("d/plain");
-  make_file("d/.hidden");
-  make_dir("d/folder");
-  make_dir("d/.hdir");
-  make_file("d/ro");
-  set_attributes("d/ro", dos_attr_readonly);
-  make_file("d/device");
-  set_attributes("d/device", dos_attr_system);
-  make_file("d/both");
-  set_attributes("d/both", dos_attr_system | dos_attr_hidden);
+  for (const char* dir : {"d/folder", "d/.hdir"}) make_dir(dir);
+  const struct {
+    const char* name;
+    std::uint8_t bits;
+  } files[] = {{"plain", 0},
+               {".hidden", 0},
+               {"ro", dos_attr_readonly},
+               {"device", dos_attr_system},
+               {"both", dos_attr_system | dos_attr_hidden}};
+  for (const auto& f : files) {
+    make_file(std::string("d/") + f.name);
+    set_attributes(std::string("d/") + f.name, f.bits);
+  }
   mount('D', "d");
   apply();
   auto all = search_all("D:\\*.*", 0x37);

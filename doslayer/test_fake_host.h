@@ -360,16 +360,16 @@ class fake_host {
     self().open_[static_cast<std::size_t>(handle)].node = nullptr;
     return true;
   }
+  // The fake's search path: PATH's directories, separated by ':'.
   static bool each_search_directory(bool (*visit)(std::string_view dir, void* context), void* context) {
-    const char* search = dos_getenv("PATH");
-    if (search == nullptr) return false;
-    std::string_view dirs(search);
-    while (true) {
-      std::size_t colon = dirs.find(':');
-      if (visit(dirs.substr(0, colon), context)) return true;
-      if (colon == std::string_view::npos) return false;
-      dirs.remove_prefix(colon + 1);
+    const char* setting = dos_getenv("PATH");
+    for (const char* p = setting; p != nullptr;) {
+      const char* colon = std::strchr(p, ':');
+      const std::size_t n = colon != nullptr ? static_cast<std::size_t>(colon - p) : std::strlen(p);
+      if (visit(std::string_view(p, n), context)) return true;
+      p = colon != nullptr ? colon + 1 : nullptr;
     }
+    return false;
   }
   static bool search_candidate(std::string_view dir, std::string_view name, host_path_text& path) {
     path.assign(dir.empty() ? std::string_view(self().cwd) : dir);
