@@ -5,10 +5,10 @@
 // copy of its own environment and cannot store.
 #include <cstring>
 
+#include "doslayer/blockfile.h"
 #include "doslayer/console.h"
 #include "doslayer/master.h"
 #include "doslayer/process.h"
-#include "doslayer/win32/blockfile.h"
 #include "doslayer/win32/master_interp.h"
 
 namespace morvik {
