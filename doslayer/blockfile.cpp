@@ -61,11 +61,10 @@ struct block_state {
 block_state bs;
 const host::block_calls* test_calls = nullptr;
 
-// The table every call goes through. What the host's table is (its texts,
-// the calls it has not) is read from the host's own.
+// The table every call goes through. Whether the block's journal is ever
+// removed is the host's table's to say.
 const host::block_calls& io() { return test_calls != nullptr ? *test_calls : *bs.host; }
 bool removes_journals() { return bs.host->remove_journal != nullptr; }
-bool syncs_directories() { return bs.host->sync_directory != nullptr; }
 
 // Journal layout: header, then the bytes [from, from + length) of the block.
 alignas(4096) char journal_store[journal_max];
@@ -98,7 +97,7 @@ int refuse_journal(std::string_view why, block_error err = 0) {
   if (j == nullptr) return refuse(why, err);
   con_say({"morvik: master environment ", bs.path, ": its journal ", j, " ", why, open, reason, close,
            "; nothing was changed. If no program is using the block, check the journal and remove it: ",
-           bs.host->remove_command[0], j, bs.host->remove_command[1], "\n"});
+           host::journal_remove_before, j, host::journal_remove_after, "\n"});
   return -1;
 }
 
@@ -132,7 +131,7 @@ journal_identity identity() { return io().identity(bs.file, bs.facts); }
 block_error drop_journal(block_handle j) {
   const host::block_calls& calls = io();
   block_error e = removes_journals() ? calls.remove_journal(j) : 0;
-  if (!removes_journals() || e != 0 || (syncs_directories() && calls.sync_directory() != 0)) {
+  if (!removes_journals() || e != 0 || calls.sync_directory() != 0) {
     static const char spent[8] = {};
     if ((e = calls.write(j, spent, sizeof spent, 0)) == 0) e = calls.sync(j);
   }
@@ -145,7 +144,7 @@ block_error drop_journal(block_handle j) {
 int settle(char* store) {
   const host::block_calls& calls = io();
   if (!bs.journal_named) {
-    if (block_error e = calls.name_journal(bs.path, bs.file, bs.facts); e != 0) return refuse(bs.host->unnamed_journal, e);
+    if (block_error e = calls.name_journal(bs.path, bs.file, bs.facts); e != 0) return refuse(host::journal_unfound, e);
     bs.journal_named = true;
   }
   block_handle j = no_block_handle;
@@ -207,8 +206,7 @@ int commit_journalled(const env_block& blk, std::uint32_t from, std::uint32_t le
     if (existed) return refuse_journal("appeared while the block was locked");
     return refuse_journal("cannot be created", e);
   }
-  if ((e = calls.write(j, journal_store, n, 0)) != 0 || (e = calls.sync(j)) != 0 ||
-      (syncs_directories() && (e = calls.sync_directory()) != 0)) {
+  if ((e = calls.write(j, journal_store, n, 0)) != 0 || (e = calls.sync(j)) != 0 || (e = calls.sync_directory()) != 0) {
     drop_journal(j);
     return refuse_journal("cannot be written", "cannot write its journal", e);
   }
@@ -266,7 +264,7 @@ int load(char* store, bool edit, env_block& blk) {
   if ((e = calls.examine(bs.file, f)) != 0) return refuse("cannot be examined", e);
   if (!f.regular) return refuse("is not a regular file");
   if (f.size > max_block) return refuse("is larger than 1 MiB");
-  if (f.size == 0) return refuse(bs.host->empty);
+  if (f.size == 0) return refuse(host::block_empty);
   // Each name of a block would look for a journal of its own.
   if (f.names > 1) {
     char digits[24];

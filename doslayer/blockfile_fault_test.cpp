@@ -204,10 +204,9 @@ class BlockFileFaults : public ::testing::Test {
 
   std::string message(const std::string& why) const { return "morvik: master environment " + path_ + ": " + why + "\n"; }
   std::string journal_message(const std::string& why) const {
-    const char* const* remove = blockfile::host_calls().remove_command;
     return "morvik: master environment " + path_ + ": its journal " + journal_ + " " + why +
-           "; nothing was changed. If no program is using the block, check the journal and remove it: " + remove[0] + journal_ +
-           remove[1] + "\n";
+           "; nothing was changed. If no program is using the block, check the journal and remove it: " +
+           host::journal_remove_before + journal_ + host::journal_remove_after + "\n";
   }
 
   std::filesystem::path dir_;
@@ -455,42 +454,123 @@ TEST_F(BlockFileFaults, ABlockWithTwoNamesIsRefused) {
   check_later_runs(old_block, "one name again");
 }
 
-// A journal of this very block is applied; one of an earlier format, or one
-// written for another file, is refused and never applied.
-TEST_F(BlockFileFaults, OnlyTheBlocksOwnJournalIsApplied) {
+// A journal names its block beyond its volume and file number, by what the
+// host keeps (Windows: the file number's sequence number; a POSIX file
+// system: a birth time, else a generation, else the block's other bytes):
+// one written for a file that had the block's number before it, one that
+// names the block another way, or one of an earlier format is refused,
+// never applied; one of this very block is applied.
+enum class id_source {
+  host,  // what the host's table gives
+#ifndef _WIN32
+  birth_time,
+  generation,
+  other_bytes,
+#endif
+};
+
+#ifndef _WIN32
+int no_birth_time(int, std::uint64_t&, std::uint32_t&) {
+  errno = ENOSYS;
+  return -1;
+}
+int no_generation(int, std::uint32_t&) {
+  errno = ENOSYS;
+  return -1;
+}
+#endif
+
+// What the system says of the block, as the journal of `source` records it.
+journal_identity identity_of(id_source source, const std::string& path) {
+  journal_identity id;
+  if (source == id_source::host) {
+    const host::block_calls& calls = blockfile::host_calls();
+    host::block_handle h = host::no_block_handle;
+    host::block_facts facts;
+    EXPECT_EQ(calls.open(path.c_str(), h), 0u);
+    EXPECT_EQ(calls.examine(h, facts), 0u);
+    id = calls.identity(h, facts);
+    calls.close(h);
+    return id;
+  }
+#ifndef _WIN32
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source == id_source::birth_time) {
+    struct statx sx {};
+    EXPECT_EQ(statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx), 0);
+    id.kind = journal_id_kind::birth_time;
+    id.a = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
+    id.b = sx.stx_btime.tv_nsec;
+  } else if (source == id_source::generation) {
+    int g = 0;
+    EXPECT_EQ(ioctl(fd, FS_IOC_GETVERSION, &g), 0);
+    id.kind = journal_id_kind::generation;
+    id.a = static_cast<std::uint32_t>(g);
+  }
+  close(fd);
+#endif
+  return id;
+}
+
+TEST_F(BlockFileFaults, AJournalOfAnotherBlockIsRefused) {
+  enum class forged { no, later_file, other_kind, earlier_format };
+  struct identity_row {
+    const char* name;
+    id_source source;
+    forged how;
+  } rows[] = {
+      {"its own", id_source::host, forged::no},
+      {"a file given its number later", id_source::host, forged::later_file},
+      {"an earlier format", id_source::host, forged::earlier_format},
+#ifndef _WIN32
+      {"birth time: its own", id_source::birth_time, forged::no},
+      {"birth time: a file born later", id_source::birth_time, forged::later_file},
+      {"birth time: named by its generation", id_source::birth_time, forged::other_kind},
+      {"generation: its own", id_source::generation, forged::no},
+      {"generation: another generation", id_source::generation, forged::later_file},
+      {"other bytes: its own", id_source::other_bytes, forged::no},
+      {"other bytes: a file of other bytes", id_source::other_bytes, forged::later_file},
+#endif
+  };
   const std::string now = multi_page_block();
   std::uint32_t from = 0;
   while (old_block[from] == now[from]) ++from;
   std::uint32_t to = capacity;
   while (old_block[to - 1] == now[to - 1]) --to;
-  enum class forged { no, earlier_format, another_file };
-  struct row {
-    const char* name;
-    forged how;
-  } rows[] = {{"its own", forged::no}, {"an earlier format", forged::earlier_format}, {"another file's", forged::another_file}};
   static char journal[journal_max];
-  for (const row& r : rows) {
+  for (const identity_row& r : rows) {
     SCOPED_TRACE(r.name);
     make_block();
-    // The identity the block file gives the block, as a killed writer wrote it.
-    std::string err;
-    ASSERT_EQ(state_of(next_access(err), old_block), "old");
-    host::block_handle h = host::no_block_handle;
-    const host::block_calls& calls = blockfile::host_calls();
-    ASSERT_EQ(calls.open(path_.c_str(), h), 0u);
-    host::block_facts facts;
-    ASSERT_EQ(calls.examine(h, facts), 0u);
-    journal_identity id = calls.identity(h, facts);
-    calls.close(h);
-    if (r.how == forged::another_file) id.ino += 1;
-    std::uint32_t n = journal_build(journal, id, capacity, now.data(), from, to - from);
+    journal_identity id = identity_of(r.source, path_);
+    std::string written_over = now;  // the block whose other bytes the journal sums
+    if (r.how == forged::later_file) {
+      id.a += 1;
+      if (id.kind == journal_id_kind::file_id) id.ino += std::uint64_t{1} << 48;  // the next sequence number
+      written_over[to + 10] = 'x';
+    }
+    if (r.how == forged::other_kind) id.kind = journal_id_kind::generation;
+    std::uint32_t n = journal_build(journal, id, capacity, written_over.data(), from, to - from);
     if (r.how == forged::earlier_format) journal[7] = '1';
     {
       std::ofstream out(journal_, std::ios::binary);
       out.write(journal, n);
     }
     std::filesystem::permissions(journal_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#ifndef _WIN32
+    posix_calls t = real_posix_calls;  // the file system keeps only what the row's source says
+    if (r.source != id_source::birth_time && r.source != id_source::host) t.birth_time = no_birth_time;
+    if (r.source == id_source::other_bytes) t.generation = no_generation;
+    dos_test_use_posix_calls(&t);
+#endif
+    std::string err;
     std::string seen_now = next_access(err);
+#ifndef _WIN32
+    dos_test_use_posix_calls(nullptr);
+#endif
     if (r.how == forged::no) {
       EXPECT_EQ(err, "");
       EXPECT_EQ(state_of(seen_now, now), "new");
@@ -560,105 +640,6 @@ TEST_F(BlockFileFaults, ASharedBlockIsOldOrNew) {
     blockfile::release();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(state_of(seen_now, now), r.after == seen::new_contents ? "new" : "old");
-  }
-}
-
-// A journal names its block beyond device and inode, by whatever the file
-// system keeps (a birth time, else a generation, else the block's other
-// bytes): one written for a file that had the block's inode before it, one
-// that names the block another way, or one of an earlier format is refused,
-// never applied; one of this very block is applied.
-enum class id_source { birth_time, generation, other_bytes };
-
-int no_birth_time(int, std::uint64_t&, std::uint32_t&) {
-  errno = ENOSYS;
-  return -1;
-}
-int no_generation(int, std::uint32_t&) {
-  errno = ENOSYS;
-  return -1;
-}
-
-// What the system says of the block, as the journal of `source` records it.
-journal_identity system_identity(id_source source, const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(stat(path.c_str(), &st), 0);
-  journal_identity id;
-  id.dev = st.st_dev;
-  id.ino = st.st_ino;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source == id_source::birth_time) {
-    struct statx sx {};
-    EXPECT_EQ(statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx), 0);
-    id.kind = journal_id_kind::birth_time;
-    id.a = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
-    id.b = sx.stx_btime.tv_nsec;
-  } else if (source == id_source::generation) {
-    int g = 0;
-    EXPECT_EQ(ioctl(fd, FS_IOC_GETVERSION, &g), 0);
-    id.kind = journal_id_kind::generation;
-    id.a = static_cast<std::uint32_t>(g);
-  }
-  close(fd);
-  return id;
-}
-
-TEST_F(BlockFileFaults, AJournalOfAnotherBlockIsRefused) {
-  enum class forged { no, later_file, other_kind, earlier_format };
-  struct identity_row {
-    const char* name;
-    id_source source;
-    forged how;
-  } rows[] = {
-      {"birth time: its own", id_source::birth_time, forged::no},
-      {"birth time: a file born later", id_source::birth_time, forged::later_file},
-      {"birth time: named by its generation", id_source::birth_time, forged::other_kind},
-      {"generation: its own", id_source::generation, forged::no},
-      {"generation: another generation", id_source::generation, forged::later_file},
-      {"other bytes: its own", id_source::other_bytes, forged::no},
-      {"other bytes: a file of other bytes", id_source::other_bytes, forged::later_file},
-      {"an earlier format", id_source::birth_time, forged::earlier_format},
-  };
-  const std::string now = multi_page_block();
-  std::uint32_t from = 0;
-  while (old_block[from] == now[from]) ++from;
-  std::uint32_t to = capacity;
-  while (old_block[to - 1] == now[to - 1]) --to;
-  static char journal[journal_max];
-  for (const identity_row& r : rows) {
-    SCOPED_TRACE(r.name);
-    make_block();
-    posix_calls t = real_posix_calls;
-    if (r.source != id_source::birth_time) t.birth_time = no_birth_time;
-    if (r.source == id_source::other_bytes) t.generation = no_generation;
-    journal_identity id = system_identity(r.source, path_);
-    std::string written_over = now;  // the block whose other bytes the journal sums
-    if (r.how == forged::later_file) {
-      id.a += 1;
-      written_over[to + 10] = 'x';
-    }
-    if (r.how == forged::other_kind) id.kind = journal_id_kind::generation;
-    std::uint32_t n = journal_build(journal, id, capacity, written_over.data(), from, to - from);
-    if (r.how == forged::earlier_format) journal[7] = '1';
-    {
-      std::ofstream out(journal_, std::ios::binary);
-      out.write(journal, n);
-    }
-    chmod(journal_.c_str(), 0600);
-    dos_test_use_posix_calls(&t);
-    std::string err;
-    std::string seen_now = next_access(err);
-    dos_test_use_posix_calls(nullptr);
-    if (r.how == forged::no) {
-      EXPECT_EQ(err, "");
-      EXPECT_EQ(state_of(seen_now, now), "new");
-      EXPECT_FALSE(journal_left());
-    } else {
-      EXPECT_EQ(err, journal_message("belongs to another block file"));
-      EXPECT_EQ(state_of(file(), now), "old");
-      EXPECT_TRUE(journal_left());
-    }
-    remove_journal();
   }
 }
 

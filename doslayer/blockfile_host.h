@@ -2,10 +2,11 @@
 // journal, as one table of calls. doslayer/blockfile.cpp holds the protocol
 // (the lock, a pending journal settled, the block read and checked, an edit
 // written in place with its undo or through the journal); a host gives the
-// table, and may give a second one for a kind of block of its own (the
-// POSIX host's pair of anonymous files shared with a child, whose journal
-// has no name, is never removed and is spent instead). A host without a
-// block file gives none.
+// calls below, which make the table of a block file named by MORVIK_MASTER,
+// and may give a second table for a kind of block of its own (the POSIX
+// host's pair of anonymous files shared with a child, whose journal has no
+// name, is never removed and is spent instead). A host without a block file
+// gives none.
 //
 // Every call ends with 0 or the host's own error number (errno, a Windows
 // error code), which the table's error_text words for a message. Reads and
@@ -72,20 +73,69 @@ struct block_calls {
                                  const char*& why);
   // Creates the journal, exclusively: `existed` when its name was taken.
   block_error (*create_journal)(const block_facts& facts, block_handle& journal, bool& existed);
-  // Its directory entry on the disk (nullptr: the host has none to sync).
+  // Its directory entry (made or removed) on the disk.
   block_error (*sync_directory)();
   // Removes the journal (nullptr: it is never removed, only spent).
   block_error (*remove_journal)(block_handle journal);
   void (*close_journal)(block_handle journal);
 
   const char* (*error_text)(block_error e);
-  const char* empty;              // why an empty block is refused, and how a block is made
-  const char* unnamed_journal;    // why the journal cannot be found
-  const char* remove_command[2];  // what goes before and after the journal's name to remove it
 };
 
-// The host's table for a block file named by MORVIK_MASTER.
-extern const block_calls block_file_calls;
+// ---- what each host with a block file gives, in its folder's blockfile.cpp
+
+block_error block_open(const char* path, block_handle& file);
+void block_close(block_handle file);
+block_error block_lock(block_handle file, std::uint32_t wait_seconds);
+void block_unlock(block_handle file);
+bool block_busy(block_error e);
+block_error block_examine(block_handle file, block_facts& facts);
+block_error block_read(block_handle file, void* to, std::uint32_t n, std::uint64_t at);
+block_error block_write(block_handle file, const void* from, std::uint32_t n, std::uint64_t at);
+block_error block_sync(block_handle file);
+block_error block_reserve(block_handle file, const char* data, std::uint32_t size);
+journal_identity block_identity(block_handle file, const block_facts& facts);
+block_error journal_find_name(const char* path, block_handle file, const block_facts& facts);
+const char* journal_name();
+journal_open journal_open_pending(block_handle& journal, const char*& why, block_error& e);
+block_error journal_examine(block_handle journal, block_handle file, const block_facts& facts, std::uint64_t& size,
+                            const char*& why);
+block_error journal_create(const block_facts& facts, block_handle& journal, bool& existed);
+block_error journal_sync_directory();
+block_error journal_remove(block_handle journal);
+const char* block_error_text(block_error e);
+
+// The host's words: why an empty block is refused (and how a block is
+// made), why a journal cannot be found, and what goes before and after a
+// journal's name to remove it.
+extern const char block_empty[];
+extern const char journal_unfound[];
+extern const char journal_remove_before[];
+extern const char journal_remove_after[];
+
+// The table of a block file named by MORVIK_MASTER.
+inline constexpr block_calls block_file_calls = {
+    .open = block_open,
+    .close = block_close,
+    .lock = block_lock,
+    .unlock = block_unlock,
+    .busy = block_busy,
+    .examine = block_examine,
+    .read = block_read,
+    .write = block_write,
+    .sync = block_sync,
+    .reserve = block_reserve,
+    .identity = block_identity,
+    .name_journal = journal_find_name,
+    .journal_name = journal_name,
+    .open_journal = journal_open_pending,
+    .examine_journal = journal_examine,
+    .create_journal = journal_create,
+    .sync_directory = journal_sync_directory,
+    .remove_journal = journal_remove,
+    .close_journal = block_close,
+    .error_text = block_error_text,
+};
 
 }  // namespace morvik::host
 

@@ -143,7 +143,7 @@ void faulty_close_journal(block_handle j) {
 
 const char* faulty_error_text(block_error e) { return real().error_text(e); }
 
-// The texts, and which calls the host has not, are read from the host's table.
+// Whether the journal is ever removed is read from the host's table.
 constexpr host::block_calls faulty_block_calls = {
     .open = faulty_open,
     .close = faulty_close,
@@ -165,9 +165,6 @@ constexpr host::block_calls faulty_block_calls = {
     .remove_journal = faulty_remove_journal,
     .close_journal = faulty_close_journal,
     .error_text = faulty_error_text,
-    .empty = nullptr,
-    .unnamed_journal = nullptr,
-    .remove_command = {nullptr, nullptr},
 };
 
 // ---- the text form

@@ -42,14 +42,9 @@
 #define F_OFD_SETLKW F_SETLKW
 #endif
 
-namespace morvik {
+namespace morvik::host {
 
 namespace {
-
-using host::block_error;
-using host::block_facts;
-using host::block_handle;
-using host::journal_open;
 
 int fd_of(block_handle h) { return static_cast<int>(h); }
 
@@ -58,14 +53,18 @@ block_error failed() { return errno != 0 ? static_cast<block_error>(errno) : EIO
 
 // ---- the block
 
-block_error open_block(const char* path, block_handle& file) {
+}  // namespace
+
+block_error block_open(const char* path, block_handle& file) {
   int fd = sys.open(path, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return failed();
   file = fd;
   return 0;
 }
 
-void close_file(block_handle file) { sys.close(fd_of(file)); }
+void block_close(block_handle file) { sys.close(fd_of(file)); }
+
+namespace {
 
 struct flock whole_file(short type) {
   struct flock range {};
@@ -123,21 +122,23 @@ block_error wait_for_lock(int fd, std::uint32_t seconds) {
   return e;
 }
 
-block_error lock_block(block_handle file, std::uint32_t wait_seconds) {
+}  // namespace
+
+block_error block_lock(block_handle file, std::uint32_t wait_seconds) {
   if (wait_seconds != 0) return wait_for_lock(fd_of(file), wait_seconds);
   struct flock range = whole_file(F_WRLCK);
   return sys.lock(fd_of(file), F_OFD_SETLK, &range) == 0 ? 0 : failed();
 }
 
-void unlock_block(block_handle file) {
+void block_unlock(block_handle file) {
   struct flock range = whole_file(F_UNLCK);
   sys.lock(fd_of(file), F_OFD_SETLK, &range);
 }
 
 // A signal that cut the first try counts as a holder: the wait follows.
-bool lock_busy(block_error e) { return e == EAGAIN || e == EACCES || e == EINTR; }
+bool block_busy(block_error e) { return e == EAGAIN || e == EACCES || e == EINTR; }
 
-block_error examine_block(block_handle file, block_facts& facts) {
+block_error block_examine(block_handle file, block_facts& facts) {
   struct stat st;
   if (sys.fstat(fd_of(file), &st) != 0) return failed();
   facts.regular = S_ISREG(st.st_mode);
@@ -151,30 +152,30 @@ block_error examine_block(block_handle file, block_facts& facts) {
   return 0;
 }
 
-block_error read_at(block_handle file, void* to, std::uint32_t n, std::uint64_t at) {
+block_error block_read(block_handle file, void* to, std::uint32_t n, std::uint64_t at) {
   return posix_io::pread_all(fd_of(file), to, n, static_cast<off_t>(at)) ? 0 : failed();
 }
 
-block_error write_at(block_handle file, const void* from, std::uint32_t n, std::uint64_t at) {
+block_error block_write(block_handle file, const void* from, std::uint32_t n, std::uint64_t at) {
   return posix_io::pwrite_all(fd_of(file), from, n, static_cast<off_t>(at)) ? 0 : failed();
 }
 
-block_error sync_file(block_handle file) { return sys.fsync(fd_of(file)) == 0 ? 0 : failed(); }
+block_error block_sync(block_handle file) { return sys.fsync(fd_of(file)) == 0 ? 0 : failed(); }
 
 // A block made with truncate -s has no space on the disk yet. Its space is
 // reserved by the file system, or else taken by writing its own bytes back.
-block_error reserve_block(block_handle file, const char* data, std::uint32_t size) {
+block_error block_reserve(block_handle file, const char* data, std::uint32_t size) {
 #ifdef __linux__
   if (sys.fallocate(fd_of(file), 0, 0, size) == 0) return 0;
   if (errno != EOPNOTSUPP && errno != ENOSYS) return failed();
 #endif
-  return write_at(file, data, size, 0);
+  return block_write(file, data, size, 0);
 }
 
 // What tells this block from a file made later under the same device and
 // inode: its birth time where the file system keeps one, else its
 // generation, else the bytes of the block that an edit leaves alone.
-journal_identity identity_of(block_handle file, const block_facts& facts) {
+journal_identity block_identity(block_handle file, const block_facts& facts) {
   journal_identity id;
   id.dev = facts.volume;
   id.ino = facts.number;
@@ -194,7 +195,11 @@ journal_identity identity_of(block_handle file, const block_facts& facts) {
   return id;
 }
 
-const char* error_text(block_error e) { return std::strerror(static_cast<int>(e)); }
+const char* block_error_text(block_error e) { return std::strerror(static_cast<int>(e)); }
+
+constexpr char block_empty[] = "is empty (a block of N bytes is made with: truncate -s N FILE)";
+
+namespace {
 
 // ---- the named journal
 
@@ -225,7 +230,9 @@ bool resolved_path(const char* path, int fd, const block_facts& facts, char* rea
   return true;
 }
 
-block_error name_journal(const char* path, block_handle file, const block_facts& facts) {
+}  // namespace
+
+block_error journal_find_name(const char* path, block_handle file, const block_facts& facts) {
   if (!resolved_path(path, fd_of(file), facts, journal_path)) return failed();
   std::size_t n = std::strlen(journal_path);
   std::memcpy(journal_path + n, ".journal", sizeof ".journal");
@@ -234,7 +241,11 @@ block_error name_journal(const char* path, block_handle file, const block_facts&
 
 const char* journal_name() { return journal_path; }
 
-journal_open open_journal(block_handle& journal, const char*& why, block_error& e) {
+constexpr char journal_unfound[] = "cannot be found under its resolved name";
+constexpr char journal_remove_before[] = "rm -- ";
+constexpr char journal_remove_after[] = "";
+
+journal_open journal_open_pending(block_handle& journal, const char*& why, block_error& e) {
   int fd = sys.open(journal_path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
     if (errno == ENOENT) return journal_open::absent;
@@ -249,7 +260,7 @@ journal_open open_journal(block_handle& journal, const char*& why, block_error& 
   return journal_open::opened;
 }
 
-block_error examine_journal(block_handle journal, block_handle, const block_facts& facts, std::uint64_t& size, const char*& why) {
+block_error journal_examine(block_handle journal, block_handle, const block_facts& facts, std::uint64_t& size, const char*& why) {
   struct stat st;
   if (sys.fstat(fd_of(journal), &st) != 0) return failed();
   if (!S_ISREG(st.st_mode)) why = "is not a regular file";
@@ -260,7 +271,7 @@ block_error examine_journal(block_handle journal, block_handle, const block_fact
   return 0;
 }
 
-block_error create_journal(const block_facts& facts, block_handle& journal, bool& existed) {
+block_error journal_create(const block_facts& facts, block_handle& journal, bool& existed) {
   int fd = sys.open(journal_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(facts.mode & 0644));
   if (fd < 0) {
     existed = errno == EEXIST;
@@ -271,7 +282,7 @@ block_error create_journal(const block_facts& facts, block_handle& journal, bool
 }
 
 // The journal's directory entry (its creation or its removal) on the disk.
-block_error sync_directory() {
+block_error journal_sync_directory() {
   char dir[PATH_MAX + 16];
   const char* slash = std::strrchr(journal_path, '/');  // the name is absolute
   std::size_t d = slash == journal_path ? 1 : static_cast<std::size_t>(slash - journal_path);
@@ -284,7 +295,19 @@ block_error sync_directory() {
   return e;
 }
 
-block_error remove_journal(block_handle) { return sys.unlink(journal_path) == 0 ? 0 : failed(); }
+block_error journal_remove(block_handle) { return sys.unlink(journal_path) == 0 ? 0 : failed(); }
+
+}  // namespace morvik::host
+
+namespace morvik::blockfile {
+
+namespace {
+
+using host::block_calls;
+using host::block_error;
+using host::block_facts;
+using host::block_handle;
+using host::journal_open;
 
 // ---- the anonymous pair
 
@@ -294,6 +317,7 @@ int pair_journal = no_fd;
 
 block_error no_reserve(block_handle, const char*, std::uint32_t) { return 0; }  // memory takes no space ahead
 block_error no_sync(block_handle) { return 0; }
+block_error no_directory() { return 0; }
 block_error pair_named(const char*, block_handle, const block_facts&) { return 0; }
 const char* no_name() { return nullptr; }
 
@@ -305,7 +329,7 @@ journal_open pair_open_journal(block_handle& journal, const char*&, block_error&
 // The pair was checked when it was taken on: its journal is this program's.
 block_error pair_examine_journal(block_handle journal, block_handle, const block_facts&, std::uint64_t& size, const char*&) {
   struct stat st;
-  if (sys.fstat(fd_of(journal), &st) != 0) return failed();
+  if (sys.fstat(static_cast<int>(journal), &st) != 0) return static_cast<block_error>(errno);
   size = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
@@ -317,61 +341,22 @@ block_error pair_create_journal(const block_facts&, block_handle& journal, bool&
 
 void keep_open(block_handle) {}
 
-}  // namespace
-
-constexpr host::block_calls host::block_file_calls = {
-    .open = open_block,
-    .close = close_file,
-    .lock = lock_block,
-    .unlock = unlock_block,
-    .busy = lock_busy,
-    .examine = examine_block,
-    .read = read_at,
-    .write = write_at,
-    .sync = sync_file,
-    .reserve = reserve_block,
-    .identity = identity_of,
-    .name_journal = name_journal,
-    .journal_name = journal_name,
-    .open_journal = open_journal,
-    .examine_journal = examine_journal,
-    .create_journal = create_journal,
-    .sync_directory = sync_directory,
-    .remove_journal = remove_journal,
-    .close_journal = close_file,
-    .error_text = error_text,
-    .empty = "is empty (a block of N bytes is made with: truncate -s N FILE)",
-    .unnamed_journal = "cannot be found under its resolved name",
-    .remove_command = {"rm -- ", ""},
-};
-
-namespace {
-
-constexpr host::block_calls pair_calls = {
-    .open = open_block,
-    .close = close_file,
-    .lock = lock_block,
-    .unlock = unlock_block,
-    .busy = lock_busy,
-    .examine = examine_block,
-    .read = read_at,
-    .write = write_at,
-    .sync = no_sync,
-    .reserve = no_reserve,
-    .identity = identity_of,
-    .name_journal = pair_named,
-    .journal_name = no_name,
-    .open_journal = pair_open_journal,
-    .examine_journal = pair_examine_journal,
-    .create_journal = pair_create_journal,
-    .sync_directory = nullptr,
-    .remove_journal = nullptr,
-    .close_journal = keep_open,
-    .error_text = error_text,
-    .empty = host::block_file_calls.empty,
-    .unnamed_journal = host::block_file_calls.unnamed_journal,
-    .remove_command = {"", ""},
-};
+// The pair's journal has no name, is never removed but spent, and neither
+// file has a disk to reach.
+constexpr block_calls pair_calls = [] {
+  block_calls t = host::block_file_calls;
+  t.sync = no_sync;
+  t.reserve = no_reserve;
+  t.name_journal = pair_named;
+  t.journal_name = no_name;
+  t.open_journal = pair_open_journal;
+  t.examine_journal = pair_examine_journal;
+  t.create_journal = pair_create_journal;
+  t.sync_directory = no_directory;
+  t.remove_journal = nullptr;
+  t.close_journal = keep_open;
+  return t;
+}();
 
 bool parse_fd_and_inode(const char*& p, int& fd, std::uint64_t& ino) {
   std::uint64_t v = 0;
@@ -419,14 +404,16 @@ int private_description(int fd) {
 }
 
 void use_pair(int b, int j, const char* shown) {
-  blockfile::use_open(pair_calls, shown, b, private_description(b));
+  use_open(pair_calls, shown, b, private_description(b));
   pair_block = b;
   pair_journal = j;
 }
 
 }  // namespace
 
-namespace blockfile {
+}  // namespace morvik::blockfile
+
+namespace morvik::blockfile {
 
 bool use_shared(const char* setting) {
   // B:INODE,J:INODE, as child_setting writes it.
@@ -464,6 +451,4 @@ bool child_setting(text_base& entry) {
   return append_fd_and_inode(entry, pair_block) && entry.push_back(',') && append_fd_and_inode(entry, pair_journal);
 }
 
-}  // namespace blockfile
-
-}  // namespace morvik
+}  // namespace morvik::blockfile

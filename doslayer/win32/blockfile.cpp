@@ -19,14 +19,9 @@
 #include "doslayer/win32/codepage.h"
 #include "doslayer/win32/errors.h"
 
-namespace morvik {
+namespace morvik::host {
 
 namespace {
-
-using host::block_error;
-using host::block_facts;
-using host::block_handle;
-using host::journal_open;
 
 constexpr DWORD lock_offset_high = 0x7FFFFFFF;  // the locked byte: beyond any block
 
@@ -39,9 +34,11 @@ block_handle handle(HANDLE h) { return reinterpret_cast<block_handle>(h); }
 wchar_t wide_path[32768];
 wchar_t journal_path[32768 + 16];
 
+}  // namespace
+
 // ---- the block
 
-block_error open_block(const char* path, block_handle& file) {
+block_error block_open(const char* path, block_handle& file) {
   if (win32::to_wide(path, wide_path, win32::wide_max) > win32::wide_max) return name_too_long;
   HANDLE h = CreateFileW(wide_path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -50,7 +47,9 @@ block_error open_block(const char* path, block_handle& file) {
   return 0;
 }
 
-void close_file(block_handle file) { CloseHandle(handle_of(file)); }
+void block_close(block_handle file) { CloseHandle(handle_of(file)); }
+
+namespace {
 
 block_error try_lock(HANDLE h) {
   OVERLAPPED ov{};
@@ -58,16 +57,18 @@ block_error try_lock(HANDLE h) {
   return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov) ? 0 : GetLastError();
 }
 
-bool lock_busy(block_error e) { return e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING; }
+}  // namespace
+
+bool block_busy(block_error e) { return e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING; }
 
 // A synchronous handle cannot wait for a lock with a bound: the lock is
 // asked for again, at growing intervals up to 50 ms.
-block_error lock_block(block_handle file, std::uint32_t wait_seconds) {
+block_error block_lock(block_handle file, std::uint32_t wait_seconds) {
   block_error e = try_lock(handle_of(file));
   if (wait_seconds == 0) return e;
   const std::uint64_t deadline = GetTickCount64() + std::uint64_t{wait_seconds} * 1000u;
   DWORD pause = 1;
-  while (e != 0 && lock_busy(e) && GetTickCount64() < deadline) {
+  while (e != 0 && block_busy(e) && GetTickCount64() < deadline) {
     Sleep(pause);
     if (pause < 50) pause *= 2;
     e = try_lock(handle_of(file));
@@ -75,13 +76,13 @@ block_error lock_block(block_handle file, std::uint32_t wait_seconds) {
   return e;
 }
 
-void unlock_block(block_handle file) {
+void block_unlock(block_handle file) {
   OVERLAPPED ov{};
   ov.OffsetHigh = lock_offset_high;
   UnlockFileEx(handle_of(file), 0, 1, 0, &ov);
 }
 
-block_error examine_block(block_handle file, block_facts& facts) {
+block_error block_examine(block_handle file, block_facts& facts) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle_of(file), &info)) return GetLastError();
   facts.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && GetFileType(handle_of(file)) == FILE_TYPE_DISK;
@@ -92,7 +93,7 @@ block_error examine_block(block_handle file, block_facts& facts) {
   return 0;
 }
 
-block_error read_at(block_handle file, void* to, std::uint32_t n, std::uint64_t at) {
+block_error block_read(block_handle file, void* to, std::uint32_t n, std::uint64_t at) {
   auto* p = static_cast<char*>(to);
   while (n > 0) {
     OVERLAPPED ov{};
@@ -108,7 +109,7 @@ block_error read_at(block_handle file, void* to, std::uint32_t n, std::uint64_t 
   return 0;
 }
 
-block_error write_at(block_handle file, const void* from, std::uint32_t n, std::uint64_t at) {
+block_error block_write(block_handle file, const void* from, std::uint32_t n, std::uint64_t at) {
   const auto* p = static_cast<const char*>(from);
   while (n > 0) {
     OVERLAPPED ov{};
@@ -124,12 +125,12 @@ block_error write_at(block_handle file, const void* from, std::uint32_t n, std::
   return 0;
 }
 
-block_error sync_file(block_handle file) { return FlushFileBuffers(handle_of(file)) ? 0 : GetLastError(); }
+block_error block_sync(block_handle file) { return FlushFileBuffers(handle_of(file)) ? 0 : GetLastError(); }
 
-// A file of the system never has space that a write could not find.
-block_error no_reserve(block_handle, const char*, std::uint32_t) { return 0; }
+// A file that Windows makes has all its space (examine never finds one sparse).
+block_error block_reserve(block_handle, const char*, std::uint32_t) { return 0; }
 
-journal_identity identity_of(block_handle, const block_facts& facts) {
+journal_identity block_identity(block_handle, const block_facts& facts) {
   journal_identity id;
   id.dev = facts.volume;
   id.ino = facts.number;
@@ -137,11 +138,13 @@ journal_identity identity_of(block_handle, const block_facts& facts) {
   return id;
 }
 
-const char* error_text(block_error e) { return e == name_too_long ? "the name is too long" : win32::error_text(e); }
+const char* block_error_text(block_error e) { return e == name_too_long ? "the name is too long" : win32::error_text(e); }
+
+constexpr char block_empty[] = "is empty (a block of N bytes is N zero bytes: fsutil file createnew FILE N)";
 
 // ---- the journal
 
-block_error name_journal(const char*, block_handle file, const block_facts&) {
+block_error journal_find_name(const char*, block_handle file, const block_facts&) {
   DWORD n = GetFinalPathNameByHandleW(handle_of(file), journal_path, 32768, FILE_NAME_NORMALIZED);
   if (n == 0 || n >= 32768) return n == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
   std::wmemcpy(journal_path + n, L".journal", 9);
@@ -157,7 +160,11 @@ const char* journal_name() {
   return journal_bytes.c_str();
 }
 
-journal_open open_journal(block_handle& journal, const char*&, block_error& e) {
+constexpr char journal_unfound[] = "cannot be found under its final name";
+constexpr char journal_remove_before[] = "del \"";
+constexpr char journal_remove_after[] = "\"";
+
+journal_open journal_open_pending(block_handle& journal, const char*&, block_error& e) {
   // Never through a reparse point: the name itself is opened and examined.
   HANDLE j = CreateFileW(journal_path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -168,6 +175,8 @@ journal_open open_journal(block_handle& journal, const char*&, block_error& e) {
   journal = handle(j);
   return journal_open::opened;
 }
+
+namespace {
 
 // Whether the file behind `h` is owned by the user running the program or by
 // the owner of the block.
@@ -207,7 +216,9 @@ bool reached_as_named(HANDLE h) {
   return n != 0 && n < 32768 + 16 && CompareStringOrdinal(final_name, static_cast<int>(n), journal_path, -1, TRUE) == CSTR_EQUAL;
 }
 
-block_error examine_journal(block_handle journal, block_handle file, const block_facts&, std::uint64_t& size, const char*& why) {
+}  // namespace
+
+block_error journal_examine(block_handle journal, block_handle file, const block_facts&, std::uint64_t& size, const char*& why) {
   HANDLE j = handle_of(journal);
   BY_HANDLE_FILE_INFORMATION ji{};
   if (!GetFileInformationByHandle(j, &ji)) return GetLastError();
@@ -220,7 +231,7 @@ block_error examine_journal(block_handle journal, block_handle file, const block
   return 0;
 }
 
-block_error create_journal(const block_facts&, block_handle& journal, bool& existed) {
+block_error journal_create(const block_facts&, block_handle& journal, bool& existed) {
   HANDLE j = CreateFileW(journal_path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (j == INVALID_HANDLE_VALUE) {
@@ -232,39 +243,14 @@ block_error create_journal(const block_facts&, block_handle& journal, bool& exis
   return 0;
 }
 
+// A journal on the disk has its directory entry there too.
+block_error journal_sync_directory() { return 0; }
+
 // Removed by its handle when it closes.
-block_error remove_journal(block_handle journal) {
+block_error journal_remove(block_handle journal) {
   FILE_DISPOSITION_INFO del{};
   del.DeleteFile = TRUE;
   return SetFileInformationByHandle(handle_of(journal), FileDispositionInfo, &del, sizeof del) ? 0 : GetLastError();
 }
 
-}  // namespace
-
-constexpr host::block_calls host::block_file_calls = {
-    .open = open_block,
-    .close = close_file,
-    .lock = lock_block,
-    .unlock = unlock_block,
-    .busy = lock_busy,
-    .examine = examine_block,
-    .read = read_at,
-    .write = write_at,
-    .sync = sync_file,
-    .reserve = no_reserve,
-    .identity = identity_of,
-    .name_journal = name_journal,
-    .journal_name = journal_name,
-    .open_journal = open_journal,
-    .examine_journal = examine_journal,
-    .create_journal = create_journal,
-    .sync_directory = nullptr,  // a journal on the disk is its entry's too
-    .remove_journal = remove_journal,
-    .close_journal = close_file,
-    .error_text = error_text,
-    .empty = "is empty (a block of N bytes is N zero bytes: fsutil file createnew FILE N)",
-    .unnamed_journal = "cannot be found under its final name",
-    .remove_command = {"del \"", "\""},
-};
-
-}  // namespace morvik
+}  // namespace morvik::host
