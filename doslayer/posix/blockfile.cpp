@@ -51,21 +51,6 @@ int fd_of(block_handle h) { return static_cast<int>(h); }
 // errno of a call that failed; EIO where it left none.
 block_error failed() { return errno != 0 ? static_cast<block_error>(errno) : EIO; }
 
-// ---- the block
-
-}  // namespace
-
-block_error block_open(const char* path, block_handle& file) {
-  int fd = sys.open(path, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) return failed();
-  file = fd;
-  return 0;
-}
-
-void block_close(block_handle file) { sys.close(fd_of(file)); }
-
-namespace {
-
 struct flock whole_file(short type) {
   struct flock range {};
   range.l_type = type;
@@ -122,7 +107,45 @@ block_error wait_for_lock(int fd, std::uint32_t seconds) {
   return e;
 }
 
+char journal_path[PATH_MAX + 16];
+
+// The block's resolved path into `real` (room for PATH_MAX bytes), which
+// must still be the file that is open.
+bool resolved_path(const char* path, int fd, const block_facts& facts, char* real) {
+#ifdef __linux__
+  // The open file's own name, in one call, where /proc tells it.
+  char link[32] = "/proc/self/fd/";
+  const std::size_t k = sizeof "/proc/self/fd/" - 1;
+  link[k + write_decimal(link + k, static_cast<std::uint64_t>(fd))] = '\0';
+  ssize_t got = sys.readlink(link, real, PATH_MAX - 1);
+  constexpr std::string_view gone = " (deleted)";  // what /proc adds to a file that has no name left
+  if (got > 0 && real[0] == '/' && !std::string_view(real, static_cast<std::size_t>(got)).ends_with(gone)) {
+    real[got] = '\0';
+    return true;
+  }
+#endif
+  if (sys.realpath(path, real) == nullptr) return false;
+  struct stat st;
+  if (sys.stat(real, &st) != 0) return false;
+  if (static_cast<std::uint64_t>(st.st_dev) != facts.volume || static_cast<std::uint64_t>(st.st_ino) != facts.number) {
+    errno = ESTALE;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+// ---- the block
+
+block_error block_open(const char* path, block_handle& file) {
+  int fd = sys.open(path, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return failed();
+  file = fd;
+  return 0;
+}
+
+void block_close(block_handle file) { sys.close(fd_of(file)); }
 
 block_error block_lock(block_handle file, std::uint32_t wait_seconds) {
   if (wait_seconds != 0) return wait_for_lock(fd_of(file), wait_seconds);
@@ -199,38 +222,7 @@ const char* block_error_text(block_error e) { return std::strerror(static_cast<i
 
 constexpr char block_empty[] = "is empty (a block of N bytes is made with: truncate -s N FILE)";
 
-namespace {
-
 // ---- the named journal
-
-char journal_path[PATH_MAX + 16];
-
-// The block's resolved path into `real` (room for PATH_MAX bytes), which
-// must still be the file that is open.
-bool resolved_path(const char* path, int fd, const block_facts& facts, char* real) {
-#ifdef __linux__
-  // The open file's own name, in one call, where /proc tells it.
-  char link[32] = "/proc/self/fd/";
-  const std::size_t k = sizeof "/proc/self/fd/" - 1;
-  link[k + write_decimal(link + k, static_cast<std::uint64_t>(fd))] = '\0';
-  ssize_t got = sys.readlink(link, real, PATH_MAX - 1);
-  constexpr std::string_view gone = " (deleted)";  // what /proc adds to a file that has no name left
-  if (got > 0 && real[0] == '/' && !std::string_view(real, static_cast<std::size_t>(got)).ends_with(gone)) {
-    real[got] = '\0';
-    return true;
-  }
-#endif
-  if (sys.realpath(path, real) == nullptr) return false;
-  struct stat st;
-  if (sys.stat(real, &st) != 0) return false;
-  if (static_cast<std::uint64_t>(st.st_dev) != facts.volume || static_cast<std::uint64_t>(st.st_ino) != facts.number) {
-    errno = ESTALE;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 block_error journal_find_name(const char* path, block_handle file, const block_facts& facts) {
   if (!resolved_path(path, fd_of(file), facts, journal_path)) return failed();
@@ -410,10 +402,6 @@ void use_pair(int b, int j, const char* shown) {
 }
 
 }  // namespace
-
-}  // namespace morvik::blockfile
-
-namespace morvik::blockfile {
 
 bool use_shared(const char* setting) {
   // B:INODE,J:INODE, as child_setting writes it.

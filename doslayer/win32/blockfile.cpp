@@ -34,6 +34,50 @@ block_handle handle(HANDLE h) { return reinterpret_cast<block_handle>(h); }
 wchar_t wide_path[32768];
 wchar_t journal_path[32768 + 16];
 
+block_error try_lock(HANDLE h) {
+  OVERLAPPED ov{};
+  ov.OffsetHigh = lock_offset_high;
+  return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov) ? 0 : GetLastError();
+}
+
+// Whether the file behind `h` is owned by the user running the program or by
+// the owner of the block.
+bool owned_by_user(HANDLE h, HANDLE block) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
+    return false;
+  bool ok = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    static char user_buf[256];
+    DWORD got = 0;
+    if (GetTokenInformation(token, TokenUser, user_buf, sizeof user_buf, &got))
+      ok = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user_buf)->User.Sid) != 0;
+    CloseHandle(token);
+  }
+  if (!ok) {
+    PSID block_owner = nullptr;
+    PSECURITY_DESCRIPTOR bsd = nullptr;
+    if (GetSecurityInfo(block, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &block_owner, nullptr, nullptr, nullptr, &bsd) ==
+        ERROR_SUCCESS) {
+      ok = EqualSid(owner, block_owner) != 0;
+      LocalFree(bsd);
+    }
+  }
+  LocalFree(sd);
+  return ok;
+}
+
+// Whether the file open as `h` is the one its name names, not one a link
+// led to: where the system follows a link in spite of being asked not to
+// (Wine follows the host's symbolic links), the file's final name tells.
+bool reached_as_named(HANDLE h) {
+  static wchar_t final_name[32768 + 16];
+  DWORD n = GetFinalPathNameByHandleW(h, final_name, 32768 + 16, FILE_NAME_NORMALIZED);
+  return n != 0 && n < 32768 + 16 && CompareStringOrdinal(final_name, static_cast<int>(n), journal_path, -1, TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 // ---- the block
@@ -48,16 +92,6 @@ block_error block_open(const char* path, block_handle& file) {
 }
 
 void block_close(block_handle file) { CloseHandle(handle_of(file)); }
-
-namespace {
-
-block_error try_lock(HANDLE h) {
-  OVERLAPPED ov{};
-  ov.OffsetHigh = lock_offset_high;
-  return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov) ? 0 : GetLastError();
-}
-
-}  // namespace
 
 bool block_busy(block_error e) { return e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING; }
 
@@ -175,48 +209,6 @@ journal_open journal_open_pending(block_handle& journal, const char*&, block_err
   journal = handle(j);
   return journal_open::opened;
 }
-
-namespace {
-
-// Whether the file behind `h` is owned by the user running the program or by
-// the owner of the block.
-bool owned_by_user(HANDLE h, HANDLE block) {
-  PSID owner = nullptr;
-  PSECURITY_DESCRIPTOR sd = nullptr;
-  if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
-    return false;
-  bool ok = false;
-  HANDLE token = nullptr;
-  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-    static char user_buf[256];
-    DWORD got = 0;
-    if (GetTokenInformation(token, TokenUser, user_buf, sizeof user_buf, &got))
-      ok = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user_buf)->User.Sid) != 0;
-    CloseHandle(token);
-  }
-  if (!ok) {
-    PSID block_owner = nullptr;
-    PSECURITY_DESCRIPTOR bsd = nullptr;
-    if (GetSecurityInfo(block, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &block_owner, nullptr, nullptr, nullptr, &bsd) ==
-        ERROR_SUCCESS) {
-      ok = EqualSid(owner, block_owner) != 0;
-      LocalFree(bsd);
-    }
-  }
-  LocalFree(sd);
-  return ok;
-}
-
-// Whether the file open as `h` is the one its name names, not one a link
-// led to: where the system follows a link in spite of being asked not to
-// (Wine follows the host's symbolic links), the file's final name tells.
-bool reached_as_named(HANDLE h) {
-  static wchar_t final_name[32768 + 16];
-  DWORD n = GetFinalPathNameByHandleW(h, final_name, 32768 + 16, FILE_NAME_NORMALIZED);
-  return n != 0 && n < 32768 + 16 && CompareStringOrdinal(final_name, static_cast<int>(n), journal_path, -1, TRUE) == CSTR_EQUAL;
-}
-
-}  // namespace
 
 block_error journal_examine(block_handle journal, block_handle file, const block_facts&, std::uint64_t& size, const char*& why) {
   HANDLE j = handle_of(journal);
