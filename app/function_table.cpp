@@ -26,8 +26,14 @@ status fn_inert(text&) {
 #define EFFECT(handler) handler
 #endif
 
-// Lookup order. Each folder's header declares its handlers; this is the one
-// place where they are registered.
+// Each folder's header declares its handlers; this is the one place where
+// they are registered. The order is that of DOS's table (the alphabet but for
+// long, sqr and xor), and nothing depends on it: the dispatcher compares the
+// names one after another and no two are equal without regard to case, so
+// any order finds the same handler; the order only sets how many names a
+// lookup compares before it finds its own. help lists the topics of
+// MORVIK.DOC, not the table, and the shells sort the completions that the
+// build writes from it.
 const function_entry function_table[] = {
     {"abs", fn_abs},
     {"add", fn_add},

@@ -1,4 +1,6 @@
-// The function table: every built-in function, in lookup order.
+// The function table: every built-in function once, in the order in which
+// the dispatcher compares their names (function_table.cpp says what the
+// order is for).
 #pragma once
 
 #include <cstddef>

@@ -26,7 +26,7 @@ class memory_block {
       std::memcpy(&data_[pos], e, std::strlen(e) + 1);
       pos += std::strlen(e) + 1;
     }
-    dos_test_attach_master_memory(data_.data(), capacity, editable);
+    dos_test_use_master_memory(data_.data(), capacity, editable);
   }
   // The entries, each followed by '|'.
   std::string entries() const {

@@ -62,11 +62,11 @@ TEST(Pictures, Table) {
       {&jan_1992, "date( )", " "},
   };
   for (const row& r : rows) {
-    dos_test_pin_clock(r.at);
+    dos_test_use_clock_reading(r.at);
     ASSERT_EQ(evaluate_expression(r.call), 0) << r.call;
     EXPECT_EQ(result_buf.view(), r.want) << r.call;
   }
-  dos_test_pin_clock(nullptr);
+  dos_test_use_clock_reading(nullptr);
 }
 
 TEST(Pictures, EveryDayAndMonthShortNameHasThreeLetters) {
@@ -74,21 +74,21 @@ TEST(Pictures, EveryDayAndMonthShortNameHasThreeLetters) {
     clock_reading t = jan_1992;
     t.month = i;
     t.weekday = i % 7;
-    dos_test_pin_clock(&t);
+    dos_test_use_clock_reading(&t);
     ASSERT_EQ(evaluate_expression("date(k|w)"), 0);
     EXPECT_EQ(result_buf.size(), 7u) << result_buf.view();
   }
-  dos_test_pin_clock(nullptr);
+  dos_test_use_clock_reading(nullptr);
 }
 
 TEST(Pictures, AnExpansionBeyondAWorkingTextFails) {
-  dos_test_pin_clock(&xmas_1991);
+  dos_test_use_clock_reading(&xmas_1991);
   ::testing::internal::CaptureStderr();
   const std::string over = "date(" + std::string(text_max / 9 + 1, 'K') + ")";  // Wednesday: 9 characters each
   EXPECT_EQ(evaluate_expression(over), -1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), over + ": result too long\n");
   EXPECT_EQ(evaluate_expression("date(" + std::string(text_max / 9, 'K') + ")"), 0);
-  dos_test_pin_clock(nullptr);
+  dos_test_use_clock_reading(nullptr);
 }
 
 }  // namespace

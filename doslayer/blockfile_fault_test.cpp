@@ -25,8 +25,6 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -478,6 +476,12 @@ int no_generation(int, std::uint32_t&) {
   errno = ENOSYS;
   return -1;
 }
+// Not every file system keeps a generation (tmpfs does not): the test gives one.
+constexpr std::uint32_t given_generation = 0x5eed;
+int fixed_generation(int, std::uint32_t& generation) {
+  generation = given_generation;
+  return 0;
+}
 #endif
 
 // What the system says of the block, as the journal of `source` records it.
@@ -506,10 +510,8 @@ journal_identity identity_of(id_source source, const std::string& path) {
     id.a = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
     id.b = sx.stx_btime.tv_nsec;
   } else if (source == id_source::generation) {
-    int g = 0;
-    EXPECT_EQ(ioctl(fd, FS_IOC_GETVERSION, &g), 0);
     id.kind = journal_id_kind::generation;
-    id.a = static_cast<std::uint32_t>(g);
+    id.a = given_generation;
   }
   close(fd);
 #endif
@@ -563,6 +565,7 @@ TEST_F(BlockFileFaults, AJournalOfAnotherBlockIsRefused) {
 #ifndef _WIN32
     posix_calls t = real_posix_calls;  // the file system keeps only what the row's source says
     if (r.source != id_source::birth_time && r.source != id_source::host) t.birth_time = no_birth_time;
+    if (r.source == id_source::generation) t.generation = fixed_generation;
     if (r.source == id_source::other_bytes) t.generation = no_generation;
     dos_test_use_posix_calls(&t);
 #endif

@@ -9,11 +9,11 @@ bool pinned = false;
 clock_reading pinned_reading;
 }  // namespace
 
-void dos_test_pin_clock(const clock_reading* reading) {
+void dos_test_use_clock_reading(const clock_reading* reading) {
   pinned = reading != nullptr;
   if (pinned) pinned_reading = *reading;
 }
 
-clock_reading dos_local_now() { return pinned ? pinned_reading : host_time::local_now(); }
+clock_reading dos_local_now() { return pinned ? pinned_reading : host::clock_local_now(); }
 
 }  // namespace morvik

@@ -1,4 +1,5 @@
-// The local clock, read once per call as calendar fields.
+// The local clock, read once per call as calendar fields, in the host's
+// local time (its time zone and daylight saving, where it has them).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ struct clock_reading {
 // The current local date and time (or the pinned instant, see below).
 clock_reading dos_local_now();
 
-// Test seam: pin the clock to this reading; nullptr unpins it.
-void dos_test_pin_clock(const clock_reading* reading);
+// Test seam: the clock reads `reading` from now on (a copy is kept);
+// nullptr gives the host's clock back.
+void dos_test_use_clock_reading(const clock_reading* reading);
 
 }  // namespace morvik

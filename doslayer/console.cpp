@@ -18,7 +18,7 @@ int out_error = 0;
 int err_error = 0;
 
 void write_out(const char* data, std::size_t n) {
-  if (out_error == 0) out_error = host_console::write(con_stream::out, data, n);
+  if (out_error == 0) out_error = host::console_write(con_stream::out, data, n);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void con_flush() {
 void con_write(con_stream stream, std::string_view s) {
   if (stream == con_stream::err) {
     con_flush();
-    if (err_error == 0 && !s.empty()) err_error = host_console::write(con_stream::err, s.data(), s.size());
+    if (err_error == 0 && !s.empty()) err_error = host::console_write(con_stream::err, s.data(), s.size());
     return;
   }
   if (s.size() > sizeof out_buf - out_len) {
@@ -69,7 +69,7 @@ int con_finish(int code) {
   con_flush();
   if (out_error == 0 && err_error == 0) return code;
   if (err_error == 0) {
-    con_say({"morvik: the standard output could not be written (", host_console::error_text(out_error), ")\n"});
+    con_say({"morvik: the standard output could not be written (", host::console_error_text(out_error), ")\n"});
   }
   return 255;
 }

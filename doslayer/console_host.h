@@ -7,12 +7,12 @@
 
 #include "doslayer/console.h"
 
-namespace morvik::host_console {
+namespace morvik::host {
 
 // Writes all `n` bytes on the stream: 0 when they were written, else the
 // host's code of the error that stopped the write.
-int write(con_stream stream, const char* data, std::size_t n);
-// The host's words for an error code of `write`, for the message.
-const char* error_text(int err);
+int console_write(con_stream stream, const char* data, std::size_t n);
+// The host's words for an error code of `console_write`, for the message.
+const char* console_error_text(int err);
 
-}  // namespace morvik::host_console
+}  // namespace morvik::host

@@ -20,9 +20,9 @@ bool after_cr = false;
 
 // A line feed that ends the line a CR just ended: taken now, when it is there.
 bool skip_rest_of_line_end() {
-  if (!after_cr || host_keyboard::peek_byte() != '\n') return false;
+  if (!after_cr || host::keyboard_peek_byte() != '\n') return false;
   after_cr = false;
-  host_keyboard::read_byte();
+  host::keyboard_read_byte();
   return true;
 }
 
@@ -57,7 +57,7 @@ void echo_tab(std::size_t column) {
 
 int kbd_read_stream_key() {
   for (;;) {
-    const int c = host_keyboard::read_byte();
+    const int c = host::keyboard_read_byte();
     if (c < 0) return kbd_end_of_input;
     const bool rest_of_line_end = c == '\n' && after_cr;
     after_cr = false;
@@ -74,7 +74,7 @@ int kbd_read_stream_key() {
 bool kbd_wait_stream_key(std::int64_t until_second) {
   for (;;) {
     if (dos_time() >= until_second) return false;
-    if (!host_keyboard::wait_input(kbd_ms_until(until_second, INT32_MAX))) continue;
+    if (!host::keyboard_wait_input(kbd_ms_until(until_second, INT32_MAX))) continue;
     if (!skip_rest_of_line_end()) return true;
   }
 }

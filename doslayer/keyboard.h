@@ -4,14 +4,12 @@
 //  * kbd_wait_key       keyboard status (0Bh), waiting up to a moment
 //  * kbd_read_line      buffered keyboard input with DOS line editing (0Ah)
 //
-// On a terminal the keys are read one at a time in raw mode, which lasts for
-// a keyboard session (kbd_session). The terminal's mode is restored when the
-// session ends, and also when a signal ends or stops the process during it:
-// for every catchable signal whose default action does either, a handler
-// (installed only while raw mode lasts) restores the mode and then lets the
-// signal take that action. A process stopped during a read is in raw mode
-// again once it goes on in the foreground (SIGCONT). While its process group
-// runs in the background, the terminal's mode is left to the shell.
+// When the standard input is a terminal (the host's keyboard: a terminal
+// device, a console), the keys are read one at a time in raw mode, which
+// lasts for a keyboard session (kbd_session). The terminal's mode is
+// restored when the session ends, and also on every way out of the program
+// during it that the host lets a program see (a break, a termination
+// request, a crash; each host folder's keyboard.cpp says which and how).
 //
 // When the standard input is not a terminal (a pipe, a file), its bytes are
 // the keys, read one at a time as they come, so that nothing after the last
@@ -58,7 +56,7 @@ class kbd_session {
   kbd_session& operator=(const kbd_session&) = delete;
 };
 
-// Whether the standard input is a terminal.
+// Whether the standard input is a terminal (the keyboard itself).
 bool kbd_is_terminal();
 
 // Reads one key without echo, waiting as long as it takes: a code 1 to 255,

@@ -1,27 +1,27 @@
-// Inside the layer only: what the keyboard's portable part (keyboard.cpp)
-// asks of the host about a standard input that is no terminal, and what it
-// gives the host's key reader in return.
+// Inside the layer only: what the keyboard's shared part (keyboard.cpp)
+// asks of the host, each host folder's keyboard.cpp, about a standard input
+// that is no terminal, and what it gives the host's key reader in return.
 #pragma once
 
 #include <cstdint>
 
 namespace morvik {
 
-namespace host_keyboard {
+namespace host {
 
 // The standard input's next byte, waiting for it as long as it takes: 0 to
 // 255, or -1 at the end of the input or on an error.
-int read_byte();
+int keyboard_read_byte();
 // The next byte when one is already there, left unread (for a file its next
 // byte, for a pipe the first byte in it): -1 when none is there yet, at the
 // end, or when the input cannot be looked into.
-int peek_byte();
+int keyboard_peek_byte();
 // Waits up to `ms` milliseconds (at least 1) for the input: true when a read
 // would not wait (a byte, the end or an error), false when the time is up.
 // May come back early with false.
-bool wait_input(std::int64_t ms);
+bool keyboard_wait_input(std::int64_t ms);
 
-}  // namespace host_keyboard
+}  // namespace host
 
 // The keys of a stream of bytes (a pipe, a file): each byte is a key, and a
 // line feed, a carriage return and a CR LF pair each one Enter. Nothing after
@@ -29,7 +29,7 @@ bool wait_input(std::int64_t ms);
 // after a CR a LF already there is taken with it, and one that comes later
 // is passed over by the next read or wait.
 int kbd_read_stream_key();
-// kbd_wait_key over the host's wait_input.
+// kbd_wait_key over the host's keyboard_wait_input.
 bool kbd_wait_stream_key(std::int64_t until_second);
 // Forgets a CR just taken (for tests: another input from now on).
 void kbd_forget_stream();

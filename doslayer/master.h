@@ -1,16 +1,19 @@
 // The master environment: the environment block of the command interpreter,
-// kept by one of three hosts chosen at start-up.
+// kept by one of the hosts that the system offers, chosen at start-up from
+// the start-up environment:
 //
-//  * a block file (MORVIK_MASTER=FILE): the block in its DOS layout, edited
-//    atomically under a lock;
-//  * the calling shell (`morvik --init SHELL`): a copy of the shell's
-//    exported environment; the changes are reported back to the shell as
-//    code that only assigns quoted values;
+//  * a block file (MORVIK_MASTER=FILE), where the host keeps them: the block
+//    in its DOS layout, edited atomically under a lock;
+//  * the calling shell, where a shell is linked to the run: a copy of the
+//    shell's environment, whose changes the shell is told;
+//  * the command interpreter's own block, edited in place;
 //  * nothing: a copy of the program's own environment that can be read but
 //    not changed.
 //
-// The editing rules themselves live in core/ and work on the block handed
-// out here, whatever stands behind it.
+// Which of these a host has, and how they are reached, is the host's own
+// (docs/master-environment.md); the choice, the capacity, the copy and the
+// names are shared (master.cpp). The editing rules themselves live in core/
+// and work on the block handed out here, whatever stands behind it.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +46,8 @@ void master_select();
 // master_finish lets it go: the run is one unit.
 int find_master_env(master_access access, env_block& blk);
 
-// For the shell host: whether the shell can hold a variable of this name.
-// Writes a message and returns false when it cannot.
+// Whether the host can hold a variable of this name (a linked shell may
+// not). Writes a message and returns false when it cannot.
 bool master_name_storable(std::string_view name);
 
 // Makes an edit permanent: the bytes [from, to) of the block changed; the
@@ -61,19 +64,21 @@ void master_release();
 // environment. Nullptr after a message when the block cannot be shared.
 char* const* master_child_environ();
 
-// Under the shell integration: tells the shell now what has changed (before
-// a wait, so that a run killed there loses nothing). 0, or -1 after a message.
+// Before a wait: tells a host that keeps a copy (the shell) now what has
+// changed, so that a run killed there loses nothing, and lets the block go.
+// 0, or -1 after a message.
 int master_send();
 
-// At the end of the run: tells the shell what has changed. 0, or -1 after a
-// message.
+// At the end of the run: tells a host that keeps a copy what has changed and
+// lets the block go. 0, or -1 after a message.
 int master_finish();
 
-// What the host is, for --help and tests.
+// What the host is ("block file", "shell", "command interpreter", "memory",
+// "none"), for tests.
 const char* master_host_name();
 
 // Test seam: use `data` (capacity bytes, a well-formed block) as the master
 // environment; `editable` decides whether edits are allowed.
-void dos_test_attach_master_memory(char* data, std::uint32_t capacity, bool editable);
+void dos_test_use_master_memory(char* data, std::uint32_t capacity, bool editable);
 
 }  // namespace morvik

@@ -37,7 +37,7 @@ constexpr bit_rule bit_rules[] = {
 constexpr std::uint16_t printer_time_out = 0x01;
 constexpr std::uint16_t serial_time_out = 0x8000;
 
-port_probe probe_in_use = nullptr;  // nullptr: the host's own reading
+const port_calls* calls_in_use = nullptr;  // nullptr: the host's own reading
 
 constexpr unsigned port_limit(dos_port kind) { return kind == dos_port::printer ? 3 : 4; }
 
@@ -59,14 +59,14 @@ const char* device_name(dos_port kind, unsigned n, bool& own) {
     out.assign(v);
   } else {
     out.clear();
-    if (!host_ports::default_device(kind, n, out) || out.empty()) return nullptr;
+    if (!host::port_default_device(kind, n, out) || out.empty()) return nullptr;
   }
   return out.c_str();
 }
 
 }  // namespace
 
-void dos_test_use_port_probe(port_probe probe) { probe_in_use = probe; }
+void dos_test_use_port_calls(const port_calls* calls) { calls_in_use = calls; }
 
 std::uint16_t bios_port_status(dos_port kind, const port_reading& r) {
   if (!r.answered) return kind == dos_port::printer ? printer_time_out : serial_time_out;
@@ -81,14 +81,15 @@ bool dos_port_exists(dos_port kind, unsigned n) {
   if (n < 1 || n > port_limit(kind)) return false;
   bool own = false;
   const char* device = device_name(kind, n, own);
-  return device != nullptr && host_ports::device_exists(kind, device, own);
+  return device != nullptr && host::port_device_exists(kind, device, own);
 }
 
 std::uint16_t dos_port_status(dos_port kind, unsigned n) {
   bool own = false;
   const char* device = n >= 1 && n <= port_limit(kind) ? device_name(kind, n, own) : nullptr;
   port_reading r;
-  if (device != nullptr) r = probe_in_use != nullptr ? probe_in_use(kind, device) : host_ports::read_device(kind, device, own);
+  if (device != nullptr)
+    r = calls_in_use != nullptr ? calls_in_use->read(kind, device) : host::port_read_device(kind, device, own);
   return bios_port_status(kind, r);
 }
 

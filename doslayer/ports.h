@@ -1,14 +1,10 @@
 // Printer ports LPT1 to LPT3 and serial ports COM1 to COM4.
 //
 // Port n's device is named by MORVIK_LPTn or MORVIK_COMn (an empty value
-// counts as unset), else it is the host's own:
-//   POSIX: the device /dev/lp(n-1) or /dev/ttyS(n-1); a port exists when
-//     its device does;
-//   Windows: MORVIK_LPTn names a printer, and LPT1 is the default printer
-//     (LPT2 and LPT3 have none of their own); a printer port exists when the
-//     printer can be opened. A serial port is \\.\COMn; it exists when it
-//     opens, or when it is there but in use or denied to this user.
-// Its status is read from the host each time and given in the layout of the
+// counts as unset), else it is the host's own, if the host has one for that
+// port. Whether a port exists is the host's to say of its device (each host
+// folder's ports.cpp says what its devices are and when they exist). Its
+// status is read from the host each time and given in the layout of the
 // BIOS services:
 //   printer (INT 17h, get status), one byte: 7 not busy, 6 acknowledge,
 //     5 out of paper, 4 selected, 3 I/O error, 0 time-out;
@@ -19,9 +15,8 @@
 //     the change bits 0 to 3 stay 0).
 // A port that exists but does not answer (its device cannot be opened or
 // is no such port, a printer that does not answer, a serial port in use)
-// reports a time-out: 1 for a printer, 32768 for a serial port. What a host
-// does not report stays 0: POSIX gives no line errors, Windows no printer
-// acknowledge.
+// reports a time-out: 1 for a printer, 32768 for a serial port. A line or
+// condition that a host does not report stays 0.
 #pragma once
 
 #include <cstdint>
@@ -65,9 +60,11 @@ struct port_reading {
 // The BIOS layout of a reading.
 std::uint16_t bios_port_status(dos_port kind, const port_reading& r);
 
-// Test seam: read the ports through `probe` (called with the device's host
-// name); nullptr goes back to the host's own reading.
-using port_probe = port_reading (*)(dos_port kind, const char* device);
-void dos_test_use_port_probe(port_probe probe);
+// Test seam: read the ports through `calls` (`read` is called with the
+// device's host name); nullptr goes back to the host's own reading.
+struct port_calls {
+  port_reading (*read)(dos_port kind, const char* device);
+};
+void dos_test_use_port_calls(const port_calls* calls);
 
 }  // namespace morvik

@@ -1,20 +1,20 @@
 // Inside the layer only: what the ports (ports.cpp, the same on every host)
-// ask of the host.
+// ask of the host, each host folder's ports.cpp.
 #pragma once
 
 #include "base/text.h"
 #include "doslayer/ports.h"
 
-namespace morvik::host_ports {
+namespace morvik::host {
 
 // Port n's device when no setting names one (the host's own), into `out`:
 // false when the host has none for it.
-bool default_device(dos_port kind, unsigned n, text_base& out);
+bool port_default_device(dos_port kind, unsigned n, text_base& out);
 // True when the device is there. `own`: the device is the one that
-// default_device has just given, whose host name may hold more than its
-// bytes do (a Windows printer's name has characters beyond the code page).
-bool device_exists(dos_port kind, const char* device, bool own);
+// port_default_device has just given, whose host name may hold more than its
+// bytes do (a host may name it in characters beyond the code page).
+bool port_device_exists(dos_port kind, const char* device, bool own);
 // The device's state (`own` as above).
-port_reading read_device(dos_port kind, const char* device, bool own);
+port_reading port_read_device(dos_port kind, const char* device, bool own);
 
-}  // namespace morvik::host_ports
+}  // namespace morvik::host

@@ -69,6 +69,7 @@ port_reading fake_probe(dos_port, const char* device) {
   probed.push_back(device);
   return fake_reading;
 }
+const port_calls fake_calls = {fake_probe};
 
 class Ports : public ::testing::Test {
  protected:
@@ -77,9 +78,9 @@ class Ports : public ::testing::Test {
          {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3", "MORVIK_COM1", "MORVIK_COM2", "MORVIK_COM3", "MORVIK_COM4"})
       set_setting(v, nullptr);
     probed.clear();
-    dos_test_use_port_probe(fake_probe);
+    dos_test_use_port_calls(&fake_calls);
   }
-  void TearDown() override { dos_test_use_port_probe(nullptr); }
+  void TearDown() override { dos_test_use_port_calls(nullptr); }
 };
 
 TEST_F(Ports, StatusComesFromTheNamedDevice) {

@@ -7,12 +7,9 @@
 namespace morvik {
 
 // The program's start, from main's arguments: records the environment the
-// host started it with and turns the command line into the program's name
-// and the words of its command tail. A POSIX host hands the words as they
-// are, and keeps a standard stream that the caller closed from being taken
-// by a file the program opens; on Windows the tail is the command line after the program's name as
-// typed, one word (none when nothing follows the name), and the environment
-// is the process's own, converted to the code page of the texts.
+// host started it with, in the code page of the texts, and turns the command
+// line into the program's name and the words of its command tail as the
+// host's interpreter gives them (each host folder's process.cpp says how).
 void dos_startup_main(int& argc, char**& argv, char** envp);
 // Records `envp` as the start-up environment (a test's environment).
 void dos_startup(char** envp);
@@ -23,7 +20,7 @@ std::string_view dos_usage_text();
 // The environment as it was at start-up (NULL-terminated "NAME=value" list).
 char* const* dos_startup_environ();
 // The value of a variable of the start-up environment, or nullptr. Names
-// match as the host matches them (on Windows ignoring case).
+// match as the host matches them (some ignoring case).
 const char* dos_getenv(const char* name);
 
 // Ends the process with `code` after the master environment's last changes

@@ -1,5 +1,6 @@
 // The devices a host offers. A function that needs one the host lacks fails
-// with "NAME(ARGS): not available on this host" and does nothing.
+// with "NAME(ARGS): not available on this host" and does nothing. Each host
+// gives its own answer (its folder's services.cpp).
 #pragma once
 
 #include <cstdint>

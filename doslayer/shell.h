@@ -4,6 +4,9 @@
 // variables, each value quoted for that shell; it then runs that code in the
 // calling shell and returns the program's exit status, or 255 when the shell
 // refused a change (a read-only variable), after a message naming it.
+// These are the rules of the shells' own languages, the same on every host;
+// whether a run is connected through such a function (MORVIK_SHELL) is the
+// master environment's host choice (doslayer/master.h).
 #pragma once
 
 #include <string_view>

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string_view>
 
+#include "doslayer/master.h"
 #include "doslayer/process.h"
 #include "doslayer/sound_host.h"
 #include "doslayer/timer.h"
@@ -41,7 +42,7 @@ const sound_sink* sink() {
       wav_use_file(setting.substr(4));
       s = &wav_sink;
     } else {
-      s = &host_sound::speaker;
+      s = &host::sound_speaker;
     }
   }
   sink_in_use.store(s);
@@ -54,7 +55,7 @@ void dos_test_use_sound_sink(const sound_sink* s) {
   sink_of_test = s;
   sink_in_use.store(nullptr);
   wav_close();
-  host_sound::speaker_close();
+  host::sound_speaker_close();
 }
 
 void speaker_off() {
@@ -76,13 +77,14 @@ void dos_sound_rest(std::uint32_t ms) {
 std::uint16_t DosBeep(std::uint16_t hz, std::uint16_t ms) {
   if (hz < 37 || hz > 32767) return dos_error_invalid_frequency;
   if (ms == 0) return 0;
+  master_send();  // a tone is a wait: earlier stores reach the shell, the block is let go
   const sound_sink* s = sink();
   std::uint64_t until = dos_now_ns() + dos_tick_rounded_ms(ms) * 1000000u;
-  host_sound::guard_on();
+  host::sound_guard_on();
   s->tone(hz, ms);
   dos_sleep_until(until);
   speaker_off();
-  host_sound::guard_off();
+  host::sound_guard_off();
   return 0;
 }
 

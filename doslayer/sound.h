@@ -1,10 +1,9 @@
 // The speaker: DosBeep sounds a tone for a time, speaker_off silences it.
 //
 // Where the tones go is chosen once per run by MORVIK_SOUND:
-//   speaker (the default, and any value not listed here): the PC speaker.
-//       On POSIX through the input device of the pcspkr driver (EV_SND,
-//       SND_TONE) or the console's KIOCSOUND, silent where neither can be
-//       opened; on Windows through Beep;
+//   speaker (the default, and any value not listed here): the PC speaker,
+//       as the host reaches it (each host folder's sound.cpp says how),
+//       silent where it cannot;
 //   wav:FILE  a PCM WAV recording (44100 Hz, 16-bit, mono): a square wave at
 //       each tone's frequency and silence for each rest of a tune, for as
 //       long as the speaker would sound (whole 55 ms ticks). FILE is a host
@@ -27,9 +26,8 @@ inline constexpr std::uint16_t dos_error_invalid_frequency = 395;
 // 0; a duration of 0 sounds nothing. A frequency below 37 or above 32767 Hz
 // returns 395 at once, without sound and without waiting. Should Ctrl-C or
 // a termination request end the program while the tone sounds, the speaker
-// is switched off first (on POSIX: SIGINT, SIGTERM, SIGHUP and SIGQUIT are
-// caught and then take their default action; Windows's Beep ends with the
-// process).
+// is switched off first (where a tone would outlast the program, the host
+// silences it on the way out).
 std::uint16_t DosBeep(std::uint16_t hz, std::uint16_t ms);
 
 // Silences the speaker (safe inside a signal handler).

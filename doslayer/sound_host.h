@@ -1,20 +1,21 @@
 // Inside the layer only: what the sound (sound.cpp, the same on every host)
-// asks of the host.
+// asks of the host, each host folder's sound.cpp.
 #pragma once
 
 #include "doslayer/sound.h"
 
-namespace morvik::host_sound {
+namespace morvik::host {
 
 // The sink of MORVIK_SOUND=speaker: the host's own speaker, silent where
 // there is none. Its tone may return at once or block for the tone's length.
-extern const sound_sink speaker;
+extern const sound_sink sound_speaker;
 // Lets the speaker go; its next tone finds it afresh.
-void speaker_close();
+void sound_speaker_close();
 
 // While a tone sounds: a break or a termination request silences the
-// speaker before it ends the program.
-void guard_on();
-void guard_off();
+// speaker before it ends the program (nothing to do where the tone ends
+// with the program anyway).
+void sound_guard_on();
+void sound_guard_off();
 
-}  // namespace morvik::host_sound
+}  // namespace morvik::host

@@ -12,9 +12,10 @@ enum class spawn_error { none, not_found, not_executable, no_memory, other };
 
 // Starts the program at the host path `path` directly (never through a
 // shell) with `argv` (NULL-terminated) and `envp`, and waits for it. While it
-// runs, this program ignores SIGINT and SIGQUIT (the child keeps their
-// default handling, so Ctrl-C reaches it). `result` receives the exit status,
-// or 256 plus the signal number when a signal ended the child.
+// runs, a break (Ctrl-C) is the child's: it does not end this program.
+// `result` receives the child's exit status as the host gives it (a host
+// whose programs can be ended by a signal gives 256 plus the signal number
+// then; each host folder's spawn.cpp says how it starts a program).
 spawn_error dos_spawn(const char* path, char* const* argv, char* const* envp, std::uint32_t& result);
 
 // Finds the program that `exec` runs. A name that carries a path (a '\' or

@@ -6,8 +6,8 @@
 namespace morvik {
 
 // MORVIK_DOSVER=M.N when it is set and well formed (3.30 is major 3, minor
-// 30), else the host system's version, major and minor (the kernel's
-// release on POSIX, Windows's own version on Windows).
+// 30), else the host system's own version, major and minor (each host
+// folder's sysinfo.cpp says which).
 void dos_version(std::uint8_t& major, std::uint8_t& minor);
 
 // Reads "M.N" at the start of `s` (N may have more digits, as in 3.30);

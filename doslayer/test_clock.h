@@ -19,7 +19,7 @@ inline std::uint64_t fake_now() { return fake_ns; }
 inline void fake_sleep_until(std::uint64_t deadline) {
   if (deadline > fake_ns) fake_ns = deadline;
 }
-inline const dos_clock_hooks fake_hooks = {fake_now, fake_sleep_until};
+inline const clock_calls fake_calls = {fake_now, fake_sleep_until};
 
 // Puts the fake clock in place for the life of the object; elapsed_ms()
 // tells how long the program waited.
@@ -28,7 +28,7 @@ class fake_clock {
   fake_clock() {
     fake_ns = 1000000000000ull;
     start_ = fake_ns;
-    dos_test_use_clock(&fake_hooks);
+    dos_test_use_clock(&fake_calls);
   }
   ~fake_clock() { dos_test_use_clock(nullptr); }
   fake_clock(const fake_clock&) = delete;

@@ -6,11 +6,11 @@
 namespace morvik {
 
 namespace {
-const dos_clock_hooks host_clock = {host_time::now_ns, host_time::sleep_until};
-const dos_clock_hooks* clock_in_use = &host_clock;
+const clock_calls host_clock = {host::timer_now_ns, host::timer_sleep_until};
+const clock_calls* clock_in_use = &host_clock;
 }  // namespace
 
-void dos_test_use_clock(const dos_clock_hooks* hooks) { clock_in_use = hooks != nullptr ? hooks : &host_clock; }
+void dos_test_use_clock(const clock_calls* calls) { clock_in_use = calls != nullptr ? calls : &host_clock; }
 
 std::uint64_t dos_now_ns() { return clock_in_use->now_ns(); }
 

@@ -2,8 +2,9 @@
 //
 // DOS times every wait in ticks of the BIOS timer (55 ms, about 18.2 a
 // second) and rounds each duration up to whole ticks. The host sleeps for
-// exactly that rounded duration on its monotonic clock: no polling, no
-// processor time, and a wait across midnight is nothing special.
+// exactly that rounded duration on its monotonic clock (one that no setting
+// of the date moves): no polling, no processor time, and a wait across
+// midnight is nothing special.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +26,12 @@ void dos_sleep_until(std::uint64_t deadline_ns);
 // The monotonic clock in nanoseconds.
 std::uint64_t dos_now_ns();
 
-// Test seam: a clock of the test's own (a fake whose sleep only moves its
-// time on); nullptr puts the host's clock back.
-struct dos_clock_hooks {
+// Test seam: a monotonic clock of the test's own (a fake whose sleep only
+// moves its time on); nullptr puts the host's clock back.
+struct clock_calls {
   std::uint64_t (*now_ns)();
   void (*sleep_until_ns)(std::uint64_t deadline_ns);
 };
-void dos_test_use_clock(const dos_clock_hooks* hooks);
+void dos_test_use_clock(const clock_calls* hooks);
 
 }  // namespace morvik

@@ -41,7 +41,7 @@ install(FILES README.md ${morvik_doc_dir}/copyright ${morvik_doc_dir}/changelog.
 # The guides for users beside it, where the README's links find them (the
 # documents about the code stay in the source).
 install(FILES docs/differences.md docs/drives-and-devices.md docs/functions.md docs/master-environment.md
-        docs/porting.md DESTINATION share/doc/morvik/docs)
+        docs/porting.md docs/troubleshooting.md DESTINATION share/doc/morvik/docs)
 if(MORVIK_STATIC)
   install(FILES packaging/morvik.lintian-overrides DESTINATION share/lintian/overrides RENAME morvik)
 endif()

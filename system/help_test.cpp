@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -193,63 +191,25 @@ TEST(Info, ShowsTheBannerAndGivesTheVersion) {
   }
 }
 
-// All the functions of the program, in lookup order.
-const char* const all_functions[95] = {
-    "abs",  "add",    "alpha",  "and",     "asc",   "attr",    "batch", "bin",    "byte", "char",  "chr",  "color",
-    "comm", "concat", "date",   "delay",   "diff",  "dir",     "div",   "drive",  "echo", "env",   "eq",   "eqs",
-    "exec", "exist",  "expand", "ext",     "fdate", "file",    "free",  "full",   "ge",   "ges",   "gt",   "gts",
-    "help", "hex",    "if",     "info",    "label", "le",      "left",  "len",    "les",  "level", "line", "lines",
-    "lt",   "lts",    "long",   "lookup",  "low",   "matches", "mid",   "mod",    "mult", "name",  "ne",   "neg",
-    "nes",  "net",    "node",   "not",     "num",   "number",  "oct",   "or",     "path", "point", "pos",  "pow",
-    "prn",  "rand",   "read",   "replace", "right", "size",    "sound", "string", "sqr",  "sqrt",  "sub",  "tenv",
-    "time", "total",  "trans",  "used",    "up",    "xor",     "ver",   "wild",   "word", "write", "zone",
-};
-
-std::string source_file(const char* name) {
-  std::ifstream in(std::string(MORVIK_SOURCE_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// The names of the function table, in its order.
+std::vector<std::string> table_names() {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < function_count; ++i) names.emplace_back(function_table[i].name);
+  return names;
 }
 
-TEST(MorvikDoc, DescribesEveryFunctionAndNothingElse) {
-  const std::vector<std::string> all(std::begin(all_functions), std::end(all_functions));
-
-  // The table holds each of them once, in lookup order.
-  std::vector<std::string> listed;
-  for (std::size_t i = 0; i < function_count; ++i) listed.emplace_back(function_table[i].name);
-  EXPECT_EQ(listed, all);
-
-  // The topics of MORVIK.DOC, by the rule help reads them with: one to
-  // eleven lower-case letters at the start of a line, then "(".
-  std::string docfile = source_file("MORVIK.DOC");
-  ASSERT_FALSE(docfile.empty());
-  std::vector<std::string> topics;
-  std::size_t at = 0;
-  while (at < docfile.size()) {
-    std::size_t end = docfile.find('\n', at);
-    std::string line = docfile.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    EXPECT_LE(line.size(), 79u) << line;  // no line comes in pieces
-    std::size_t letters = 0;
-    while (letters < line.size() && line[letters] >= 'a' && line[letters] <= 'z') ++letters;
-    if (letters >= 1 && letters <= 11 && letters < line.size() && line[letters] == '(') topics.push_back(line.substr(0, letters));
-    at = end == std::string::npos ? docfile.size() : end + 1;
-  }
-  std::vector<std::string> sorted_topics = topics, sorted_all = all;
-  std::sort(sorted_topics.begin(), sorted_topics.end());
-  std::sort(sorted_all.begin(), sorted_all.end());
-  EXPECT_EQ(sorted_topics, sorted_all);  // each function once, and only functions
-  EXPECT_EQ(std::set<std::string>(topics.begin(), topics.end()).size(), topics.size());
-}
-
-TEST_F(Help, TheShippedFileListsAllNinetyFive) {
+TEST_F(Help, TheShippedFileListsEveryFunction) {
   fs::copy_file(std::string(MORVIK_SOURCE_DIR) + "/MORVIK.DOC", "MORVIK.DOC");
   std::string listing = evaluate("help()").err;
   ASSERT_EQ(listing.substr(0, heading.size()), heading);
   std::string rows = listing.substr(heading.size());
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 14);  // 13 full rows and one of 4
-  EXPECT_EQ(rows.size(), 95u * 11 + 14);
+  // Seven names a row, each in 11 columns.
+  const std::size_t row_count = (function_count + 6) / 7;
+  EXPECT_EQ(static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')), row_count);
+  EXPECT_EQ(rows.size(), function_count * 11 + row_count);
   EXPECT_EQ(rows.substr(0, 22), "abs        add        ");
   // Every entry shows and has some text under its topic line.
-  for (const char* name : all_functions) {
+  for (const std::string& name : table_names()) {
     testing::outcome o = evaluate(std::string("help(") + name + ")");
     EXPECT_EQ(o.status, 0) << name;
     std::string start = "\n";

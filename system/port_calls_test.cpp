@@ -17,13 +17,14 @@ port_reading fake_probe(dos_port kind, const char*) {
              ? port_reading{true, line::not_busy | line::selected}
              : port_reading{true, line::clear_to_send | line::data_set_ready | line::carrier | line::data_ready | line::tx_empty};
 }
+const port_calls fake_calls = {fake_probe};
 
 TEST(Ports, StatusOrNoSuchPort) {
   for (const char* v : {"MORVIK_LPT2", "MORVIK_LPT3", "MORVIK_COM2", "MORVIK_COM3", "MORVIK_COM4"})
     set_setting(v, "/nonexistent/device");
   set_setting("MORVIK_LPT1", "/dev/null");
   set_setting("MORVIK_COM1", "/dev/null");
-  dos_test_use_port_probe(fake_probe);
+  dos_test_use_port_calls(&fake_calls);
   const testing::call_case rows[] = {
       {"prn()", "144"},  // not busy, selected
       {"prn(1)", "144"},
@@ -41,7 +42,7 @@ TEST(Ports, StatusOrNoSuchPort) {
   testing::check_calls(rows);
   set_setting("MORVIK_LPT1", "/nonexistent/lp");
   EXPECT_EQ(evaluate("prn()").err, "prn(): printer doesn't exist\n");
-  dos_test_use_port_probe(nullptr);
+  dos_test_use_port_calls(nullptr);
 }
 
 }  // namespace

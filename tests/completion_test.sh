@@ -8,10 +8,14 @@ MORVIK=$1
 cd "$TMP"
 share=$(cd "$(dirname "$MORVIK")/../share" && pwd)
 
-# Every function name, as help() lists them from the MORVIK.DOC that the
-# function table is checked against.
+# Every function name, as help() lists them from MORVIK.DOC: those of the
+# function table, which the build's names program ($3) prints.
 all=$(MORVIK_DOC=$share/morvik/MORVIK.DOC "$MORVIK" 'help()' 2>&1 | tail -n +4 | tr -s ' ' '\n' | sed '/^$/d' | sort)
-expect "names listed" "$(printf '%s\n' "$all" | wc -l)" 95
+if [ -n "${3:-}" ]; then
+  expect "help() lists the function table" "$all" "$("$3" | sort)"
+else
+  [ -n "$all" ] || fail "help() lists no function"
+fi
 
 # words LEAD NAMES...: the candidates LEAD+NAME, one a line, in sorted order.
 words() {

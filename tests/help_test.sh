@@ -16,7 +16,9 @@ run 'H=help()x'
 expect "help rc" "$rc" 0
 expect "help result is empty" "$(block_entries)" "H=x"
 expect "help heading" "$(printf '%s\n' "$err" | sed -n 2p)" "Help is available for the following functions:"
-expect "help rows" "$(printf '%s\n' "$err" | tail -n +4 | wc -l)" 14
+# Seven names a row, one name for each function of the table ($3 prints them).
+functions=$("$3" | wc -l)
+expect "help rows" "$(printf '%s\n' "$err" | tail -n +4 | wc -l)" $(((functions + 6) / 7))
 expect "help first row" "$(printf '%s\n' "$err" | sed -n 4p)" \
   "abs        add        alpha      and        asc        attr       batch      "
 expect "help last row" "$(printf '%s\n' "$err" | tail -n 1)" "wild       word       write      zone       "
@@ -73,6 +75,7 @@ if [ -f "$build/cmake_install.cmake" ]; then
 ./share/doc/morvik/docs/functions.md
 ./share/doc/morvik/docs/master-environment.md
 ./share/doc/morvik/docs/porting.md
+./share/doc/morvik/docs/troubleshooting.md
 ./share/fish/vendor_completions.d/morvik.fish
 ./share/man/man1/morvik.1.gz
 ./share/morvik/MORVIK.DOC

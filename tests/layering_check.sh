@@ -12,16 +12,26 @@
 #  * host code stands in the host folders only (no file anywhere is named
 #    for a host, *_posix.cpp or *_win32.cpp), and only host code and tests
 #    include it, each host its own.
+# The layers are those of layers.txt, which the build reads too.
 # Usage: tests/layering_check.sh [SOURCE_ROOT]   (exit status 1 on a breach)
 set -u
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
-# What each folder may include besides itself, from the bottom up.
-functions="numbers text datetime files system fidonet"
-declare -A uses=([base]="" [doslayer]="base" [core]="base doslayer")
-for f in $functions; do uses[$f]="base doslayer core"; done
-uses[app]="base doslayer core $functions"
-folders="base doslayer core $functions app"
+# What each folder may include besides itself: the folders of the layers
+# below its own, as layers.txt lists them from the bottom up (a layer a
+# line, its folders before the colon).
+[ -f layers.txt ] || { echo "layering: layers.txt: missing" >&2; exit 2; }
+declare -A uses=()
+folders=
+while IFS= read -r line; do
+  case $line in '' | '#'*) continue ;; esac
+  below=$folders
+  for f in ${line%%:*}; do
+    uses[$f]=${below# }
+    folders="$folders $f"
+  done
+done <layers.txt
+folders=${folders# }
 
 host_header='^(unistd|fcntl|dirent|termios|poll|signal|spawn|pthread|pwd|grp|dlfcn|sched|semaphore|netdb|utime|syslog|glob|fnmatch|libgen|mntent|ftw|strings|windows|winsock2|ws2tcpip|io|direct|shlobj|shellapi|tlhelp32|winternl|aclapi)\.h$|^(sys|linux|asm|netinet|arpa)/'
 host_macro='__linux__|__unix__|__APPLE__|_WIN32|_WIN64|__MINGW32__|_MSC_VER'

@@ -12,13 +12,16 @@ build=$(cd "$(dirname "$MORVIK")" && pwd)
 
 bash "$src/tests/layering_check.sh" "$src" >/dev/null 2>"$TMP/clean" || fail "the tree breaches its layering: $(cat "$TMP/clean")"
 
+# The folders of the layers, as layers.txt lists them.
+folders() { sed -n 's/^\([a-z][a-z ]*\):.*/\1/p' "$src/layers.txt"; }
+[ "$(folders | wc -w)" -ge 5 ] || fail "layers.txt lists no layers"
+
 # breach FILE LINE EXPECTED: the check fails on a copy where FILE has LINE
 # added (an empty LINE: FILE is made), naming EXPECTED.
 breach() {
   rm -rf "$TMP/tree"
   mkdir -p "$TMP/tree/tests"
-  (cd "$src" && cp -r base doslayer core numbers text datetime files system fidonet app "$TMP/tree/" &&
-    cp -r tests/fuzz "$TMP/tree/tests/")
+  (cd "$src" && cp layers.txt "$TMP/tree/" && cp -r $(folders) "$TMP/tree/" && cp -r tests/fuzz "$TMP/tree/tests/")
   mkdir -p "$(dirname "$TMP/tree/$1")"
   if [ -n "$2" ]; then printf '%s\n' "$2" >>"$TMP/tree/$1"; else : >"$TMP/tree/$1"; fi
   if bash "$src/tests/layering_check.sh" "$TMP/tree" >/dev/null 2>"$TMP/report"; then
@@ -46,6 +49,8 @@ breach numbers/bits.cpp '#include "scan.h"' 'not "folder/file.h"'
 breach core/scan.cpp '#include "core/nothing.h"' 'does not exist'
 breach text/strings.cpp '#ifdef _WIN32' 'tests for the host (_WIN32)'
 breach doslayer/keyboard.cpp '#if defined(__linux__)' 'tests for the host (__linux__)'
+# The check takes its layers from layers.txt.
+breach layers.txt 'extra: a layer whose folder is not there' 'extra/: missing'
 
 # compiles LIBRARY INCLUDE: whether a source of LIBRARY's with INCLUDE
 # compiles, with the flags the build gives that library.

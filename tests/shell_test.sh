@@ -305,4 +305,24 @@ for shell in bash dash zsh fish; do
   expect "$shell: 4,000 characters" "$got" "$long4k"$'\n'"$long4k$long4k"
 done
 
+# An entry longer than any this program stores, which a program started by
+# exec wrote into the shared block itself, cannot be sent whole: it is
+# refused with a message and never sent in part, the run fails, and the
+# stores after it reach the shell as they are (none of their text runs).
+cat > longentry.pl <<'EOS'
+my ($fd) = $ENV{MORVIK_MASTER_FD} =~ /^(\d+):/ or die "no pair";
+open(my $f, "+<&=", $fd) or die "open: $!";
+binmode $f;
+sysseek($f, 0, 0);
+sysread($f, my $block, -s $f);
+my $end = substr($block, 0, 1) eq "\0" ? 0 : index($block, "\0\0") + 1;
+sysseek($f, $end, 0);
+syswrite($f, "Z=" . ("a" x 800000) . "\0\0");
+EOS
+printf '%s\n' 'exec(perl longentry.pl)' 'delay(1)' 'Y=concat(chr(59) touch PWNED4,chr(59),chr(32),chr(35))' > long.txt
+got=$(env -u MORVIK_MASTER MORVIK_ENVSIZE=1000000 bash -c 'eval "$("$1" --init bash)"; morvik "batch(long.txt)"; echo "status $? Z=${#Z} Y=[$Y]"' _ "$MORVIK" 2>&1)
+expect "an entry too long for the shell" "$got" 'morvik: the value of "Z" is too long for the shell; it was not exported
+status 255 Z=0 Y=[; touch PWNED4; #]'
+[ -e PWNED4 ] && fail "a value ran in the shell"
+
 finish

@@ -67,6 +67,17 @@ yxN|char(Continue?,YN)|N|Continue? \a\aN
 y|char(Go,yes,5)|y|Go 5\by
 TABLE
 
+# The keys of char are as many as the list gives: all 91 printable keys but
+# the blank and "(),", the last of them "~" (49 was the old list's room).
+keys=$(printf '%s' '!"#$%&'"'"'*+-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~')
+expect 'the list of keys' "${#keys}" 91
+for typed in '~' '{' ' ~'; do
+  new_block 4096
+  run "A=char(,$keys)" < <(printf '%s' "$typed")
+  expect "char(,<91 keys>) fed [$typed]: status" "$rc" 0
+  expect "char(,<91 keys>) fed [$typed]: value" "$(stored A)" "${typed: -1}"
+done
+
 # A pipe that stays open and never brings a key: the time-out.
 new_block 4096
 mkfifo "$TMP/keys"

@@ -15,12 +15,10 @@ namespace morvik {
 
 namespace {
 
-// The keys that char accepts: a list of at most 49 characters (a longer one
-// counts with its first 49).
-constexpr std::size_t key_list_max = 49;
-
 text key_prompt;
-bounded_text<key_list_max> key_set;
+// The keys that char accepts, as many as the argument text holds; empty
+// accepts every printable key.
+text key_set;
 text line_prompt;
 
 // The most that string accepts: DOS's input buffer in result_buf of 132

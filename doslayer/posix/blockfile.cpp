@@ -385,18 +385,20 @@ bool append_fd_and_inode(text_base& out, int fd) {
 
 // The anonymous block's descriptor is shared with every program that
 // inherits it, and so is its open file description, which a record lock
-// belongs to. The lock is taken through a description of this run's own,
-// opened afresh; where that cannot be, through the shared one.
+// belongs to: a lock through it would exclude none of the runs that share
+// it. The lock is taken through a description of this run's own, opened
+// afresh; where that cannot be, the pair is not used. -1 (errno set) then.
 int private_description(int fd) {
   char link[32] = "/proc/self/fd/";
   const std::size_t k = sizeof "/proc/self/fd/" - 1;
   link[k + write_decimal(link + k, static_cast<std::uint64_t>(fd))] = '\0';
-  int own = sys.open(link, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
-  return own >= 0 ? own : fd;
+  return sys.open(link, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
 }
 
-void use_pair(int b, int j, const char* shown) {
-  use_open(pair_calls, shown, b, private_description(b));
+// Works on the pair from now on, locked through `own`, a description of its
+// block of this run's own.
+void use_pair(int b, int j, int own, const char* shown) {
+  use_open(pair_calls, shown, b, own);
   pair_block = b;
   pair_journal = j;
 }
@@ -412,7 +414,9 @@ bool use_shared(const char* setting) {
   const char* p = setting;
   if (!parse_fd_and_inode(p, b, bi) || *p++ != ',' || !parse_fd_and_inode(p, j, ji) || *p != '\0') return false;
   if (b == j || !is_anonymous_file(b, bi, block_seals) || !is_anonymous_file(j, ji, journal_seals)) return false;
-  use_pair(b, j, "(shared with the program that started this one)");
+  int own = private_description(b);
+  if (own < 0) return false;
+  use_pair(b, j, own, "(shared with the program that started this one)");
   return true;
 }
 
@@ -421,14 +425,15 @@ bool share(const char* data, std::uint32_t capacity) {
   int j = sys.memfd_create("morvik-master-journal", MFD_ALLOW_SEALING);
   bool ok = b >= 0 && j >= 0 && sys.ftruncate(b, capacity) == 0 && posix_io::pwrite_all(b, data, capacity, 0) &&
             sys.fcntl(b, F_ADD_SEALS, block_seals) == 0;
-  if (!ok) {
+  int own = ok ? private_description(b) : -1;
+  if (own < 0) {
     int e = errno;
     if (b >= 0) sys.close(b);
     if (j >= 0) sys.close(j);
     errno = e;
     return false;
   }
-  use_pair(b, j, "(shared with the program it started)");
+  use_pair(b, j, own, "(shared with the program it started)");
   return true;
 }
 

@@ -8,11 +8,11 @@ namespace morvik {
 
 // A reader that closed its pipe ends the program by SIGPIPE, as it ends
 // any tool; where SIGPIPE is ignored the write fails with EPIPE instead.
-int host_console::write(con_stream stream, const char* data, std::size_t n) {
+int host::console_write(con_stream stream, const char* data, std::size_t n) {
   if (posix_io::write_all(stream == con_stream::out ? 1 : 2, data, n)) return 0;
   return errno != 0 ? errno : EIO;
 }
 
-const char* host_console::error_text(int err) { return std::strerror(err); }
+const char* host::console_error_text(int err) { return std::strerror(err); }
 
 }  // namespace morvik

@@ -1,5 +1,12 @@
 // The keyboard on a POSIX host: the standard input, in raw mode while a
-// keyboard session lasts when it is a terminal.
+// keyboard session lasts when it is a terminal. The terminal's mode is
+// restored when the session ends, and also when a signal ends or stops the
+// process during it: for every catchable signal whose default action does
+// either, a handler (installed only while raw mode lasts) restores the mode
+// and then lets the signal take that action. A process stopped during a
+// read is in raw mode again once it goes on in the foreground (SIGCONT).
+// While its process group runs in the background, the terminal's mode is
+// left to the shell.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -217,9 +224,9 @@ int peek_pipe() {
 
 }  // namespace
 
-int host_keyboard::read_byte() { return morvik::read_byte(); }
+int host::keyboard_read_byte() { return morvik::read_byte(); }
 
-int host_keyboard::peek_byte() {
+int host::keyboard_peek_byte() {
   if (!byte_within(0)) return -1;
   const off_t at = lseek(kbd_fd, 0, SEEK_CUR);
   if (at < 0) return peek_pipe();
@@ -228,7 +235,7 @@ int host_keyboard::peek_byte() {
   return c;
 }
 
-bool host_keyboard::wait_input(std::int64_t ms) {
+bool host::keyboard_wait_input(std::int64_t ms) {
   pollfd p{kbd_fd, POLLIN, 0};
   const int r = poll(&p, 1, ms > INT_MAX ? INT_MAX : static_cast<int>(ms));
   return r > 0 || (r < 0 && errno != EINTR);  // an error: let the read report it

@@ -91,12 +91,24 @@ bool send_code(bool all) {
   return ok;
 }
 
+// Only whole frames ever stand in the code: an assignment that does not fit
+// (an entry longer than any that this program stores, written into a shared
+// block by another program) is taken back whole and reported, and the shell
+// never sees a part of it.
 bool tell_one(std::string_view name, std::string_view value) {
   if (!shell_name_valid(name)) {
     con_say({"morvik: \"", name, "\" cannot be a shell variable; it was not exported\n"});
     return true;
   }
-  return shell_assignment(the_shell, name, value, code_buffer()) && send_code(false);
+  text_base& code = code_buffer();
+  const std::size_t before = code.size();
+  if (!shell_assignment(the_shell, name, value, code)) {
+    code.truncate(before);
+    con_say({"morvik: the value of \"", name.substr(0, 64), "\" is too long for the shell; it was not exported\n"});
+    errno = 0;
+    return false;
+  }
+  return send_code(false);
 }
 
 // Tells the shell how `now` differs from the view. Stores remove the entries

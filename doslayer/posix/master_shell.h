@@ -1,5 +1,6 @@
 // Inside the layer: the calling shell as the host of the master environment
-// (posix/master_shell.cpp), for posix/master.cpp, which holds the block.
+// (posix/master_shell.cpp), for posix/master.cpp, which tells it what the
+// block that the shared part holds (master.cpp) has become.
 #pragma once
 
 #include <cstdint>

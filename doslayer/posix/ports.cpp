@@ -1,5 +1,7 @@
 // The POSIX host's ports: devices by path, read through the lp driver's
-// status register and the serial driver's modem lines and queues.
+// status register and the serial driver's modem lines and queues. Port n's
+// own device is /dev/lp(n-1) or /dev/ttyS(n-1), and a port exists when its
+// device does. The serial driver reports no line errors: they stay 0.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -13,7 +15,7 @@
 #include "doslayer/ports_host.h"
 #include "doslayer/posix/ports.h"
 
-namespace morvik::host_ports {
+namespace morvik::host {
 
 namespace {
 
@@ -69,18 +71,18 @@ unsigned serial_lines(unsigned tiocm, bool data_waiting, bool sent_all) {
   return lines;
 }
 
-bool default_device(dos_port kind, unsigned n, text_base& out) {
+bool port_default_device(dos_port kind, unsigned n, text_base& out) {
   out.assign(kind == dos_port::printer ? "/dev/lp" : "/dev/ttyS");
   append_unsigned(out, n - 1);
   return true;
 }
 
-bool device_exists(dos_port, const char* device, bool) {
+bool port_device_exists(dos_port, const char* device, bool) {
   struct stat st {};
   return ::stat(device, &st) == 0;
 }
 
-port_reading read_device(dos_port kind, const char* device, bool) {
+port_reading port_read_device(dos_port kind, const char* device, bool) {
   port_reading r;
   // No blocking on a printer that is off line, no controlling terminal.
   int fd = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -116,4 +118,4 @@ port_reading read_device(dos_port kind, const char* device, bool) {
   return r;
 }
 
-}  // namespace morvik::host_ports
+}  // namespace morvik::host

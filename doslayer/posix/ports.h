@@ -2,7 +2,7 @@
 // lines (see doslayer/ports.h).
 #pragma once
 
-namespace morvik::host_ports {
+namespace morvik::host {
 
 // The lp driver's status register (LPGETSTATUS).
 unsigned printer_lines(unsigned lp_status);
@@ -10,4 +10,4 @@ unsigned printer_lines(unsigned lp_status);
 // nothing is left to send.
 unsigned serial_lines(unsigned tiocm, bool data_waiting, bool sent_all);
 
-}  // namespace morvik::host_ports
+}  // namespace morvik::host

@@ -35,8 +35,8 @@ TEST(PosixPorts, PrinterRegisterBecomesLines) {
       {0xFF, line::not_busy | line::paper_out | line::selected, 0xB0},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(host_ports::printer_lines(r.lp_status), r.lines) << r.lp_status;
-    EXPECT_EQ(bios_port_status(dos_port::printer, {true, host_ports::printer_lines(r.lp_status)}), r.bios) << r.lp_status;
+    EXPECT_EQ(host::printer_lines(r.lp_status), r.lines) << r.lp_status;
+    EXPECT_EQ(bios_port_status(dos_port::printer, {true, host::printer_lines(r.lp_status)}), r.bios) << r.lp_status;
   }
 }
 
@@ -59,7 +59,7 @@ TEST(PosixPorts, ModemBitsAndQueuesBecomeLines) {
       {TIOCM_CTS | TIOCM_DSR | TIOCM_CD, false, true, 0x60B0},
   };
   for (const row& r : rows) {
-    port_reading reading{true, host_ports::serial_lines(r.tiocm, r.data_waiting, r.sent_all)};
+    port_reading reading{true, host::serial_lines(r.tiocm, r.data_waiting, r.sent_all)};
     EXPECT_EQ(bios_port_status(dos_port::serial, reading), r.bios) << r.bios;  // no line errors from POSIX
   }
 }
@@ -69,6 +69,7 @@ port_reading counting_probe(dos_port, const char*) {
   ++probes;
   return {};
 }
+const port_calls counting_calls = {counting_probe};
 
 class PosixPortDevices : public ::testing::Test {
  protected:
@@ -77,7 +78,7 @@ class PosixPortDevices : public ::testing::Test {
          {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3", "MORVIK_COM1", "MORVIK_COM2", "MORVIK_COM3", "MORVIK_COM4"})
       set_setting(v, nullptr);
   }
-  void TearDown() override { dos_test_use_port_probe(nullptr); }
+  void TearDown() override { dos_test_use_port_calls(nullptr); }
 };
 
 TEST_F(PosixPortDevices, APortExistsWhenItsDeviceDoes) {
@@ -88,7 +89,7 @@ TEST_F(PosixPortDevices, APortExistsWhenItsDeviceDoes) {
   set_setting("MORVIK_COM4", "/dev/null");
   set_setting("MORVIK_COM2", "/nonexistent/tty");
   probes = 0;
-  dos_test_use_port_probe(counting_probe);
+  dos_test_use_port_calls(&counting_calls);
   EXPECT_FALSE(dos_port_exists(dos_port::printer, 1));
   EXPECT_TRUE(dos_port_exists(dos_port::printer, 2));
   EXPECT_TRUE(dos_port_exists(dos_port::printer, 3));

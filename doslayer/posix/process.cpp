@@ -1,22 +1,17 @@
+// The process on a POSIX system: the start-up keeps closed standard streams
+// closed; names match as given; the exit skips the library's destructors.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-
-#include "doslayer/console.h"
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
-#include "doslayer/master.h"
 #include "doslayer/process.h"
+#include "doslayer/process_host.h"
 
 namespace morvik {
 
 namespace {
-char** startup_env = nullptr;
-char* empty_env[] = {nullptr};
 
 // A standard stream that the caller closed stays closed: a file the program
 // opens would otherwise take its number and get the output or the messages
@@ -31,10 +26,25 @@ void hold_closed_streams() {
   }
 }
 
+constexpr host::usage_parts usage_of_host = {
+    "       morvik --init SHELL        print the shell integration (bash, zsh, sh, fish)\n",
+    "Quote the expression for the shell: morvik 'X=add(len(abc),2)'\n",
+    "  the calling shell      eval \"$(morvik --init bash)\"   (fish: morvik --init fish | source)\n"
+    "  a block file           MORVIK_MASTER=FILE (a block of the file's size, e.g. truncate -s 4096 FILE)\n"
+    "  nothing                a read-only copy of the program's own environment\n",
+    "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE, the drives\n"
+    "MORVIK_DRIVE_A..Z, MORVIK_SOUND, MORVIK_DOC, BBS and more), all described in\n"
+    "the Settings section of README.md: share/doc/morvik/README.md where the\n"
+    "program is installed (/usr/share/doc/morvik/README.md from the package).\n",
+    "Help on the functions: morvik 'help()' 2>&1 | less, and morvik 'help(NAME)',\n"
+    "which read MORVIK.DOC in the current directory, else MORVIK_DOC, else the\n"
+    "installed share/morvik/MORVIK.DOC, and write on the standard error stream.\n",
+};
+
 }  // namespace
 
-void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
-
+// The words are handed as the shell split them, and a standard stream that
+// the caller closed is kept from being taken by a file the program opens.
 void dos_startup_main(int&, char**&, char** envp) {
   hold_closed_streams();
   dos_startup(envp);
@@ -42,50 +52,13 @@ void dos_startup_main(int&, char**&, char** envp) {
 
 bool dos_shell_integration() { return true; }
 
-std::string_view dos_usage_text() {
-  return "Usage: morvik NAME=expression     store the value of the expression\n"
-         "       morvik expression          evaluate only for what the functions do\n"
-         "       morvik                     list the master environment\n"
-         "       morvik --init SHELL        print the shell integration (bash, zsh, sh, fish)\n"
-         "       morvik --help | --version\n"
-         "\n"
-         "Quote the expression for the shell: morvik 'X=add(len(abc),2)'\n"
-         "\n"
-         "The master environment is, in this order of choice:\n"
-         "  the calling shell      eval \"$(morvik --init bash)\"   (fish: morvik --init fish | source)\n"
-         "  a block file           MORVIK_MASTER=FILE (a block of the file's size, e.g. truncate -s 4096 FILE)\n"
-         "  nothing                a read-only copy of the program's own environment\n"
-         "\n"
-         "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE, the drives\n"
-         "MORVIK_DRIVE_A..Z, MORVIK_SOUND, MORVIK_DOC, BBS and more), all described in\n"
-         "the Settings section of README.md: share/doc/morvik/README.md where the\n"
-         "program is installed (/usr/share/doc/morvik/README.md from the package).\n"
-         "\n"
-         "Help on the functions: morvik 'help()' 2>&1 | less, and morvik 'help(NAME)',\n"
-         "which read MORVIK.DOC in the current directory, else MORVIK_DOC, else the\n"
-         "installed share/morvik/MORVIK.DOC, and write on the standard error stream.\n"
-         "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";
-}
+bool host::process_names_ignore_case() { return false; }
 
-char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
+const host::usage_parts& host::process_usage() { return usage_of_host; }
 
-const char* dos_getenv(const char* name) {
-  std::size_t n = std::strlen(name);
-  for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
-    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
-  }
-  return nullptr;
-}
-
-void dos_exit(int code) {
-  if (master_finish() != 0 && code == 0) code = 255;
-  code = con_finish(code);
-  // Nothing is left to do at exit: every output was written above, and the
-  // program keeps no C streams; the library's destructors are skipped.
-  ::_exit(code);
-}
-
-std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
+// Nothing is left to do at exit: every output was written before, and the
+// program keeps no C streams; the library's destructors are skipped.
+void host::process_end(int code) { ::_exit(code); }
 
 std::uint16_t dos_program_file(host_path_text& path) {
   path.clear();

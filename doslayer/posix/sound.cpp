@@ -1,6 +1,8 @@
-// The POSIX host's speaker: the pcspkr driver's input device or the
-// console's KIOCSOUND, and the signal handlers that silence it when a
-// signal ends the program during a tone.
+// The POSIX host's speaker: the pcspkr driver's input device (EV_SND,
+// SND_TONE) or the console's KIOCSOUND, silent where neither can be opened,
+// and the signal handlers that silence it when a signal ends the program
+// during a tone: SIGINT, SIGTERM, SIGHUP and SIGQUIT are caught while a tone
+// sounds, and then take their default action.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -201,15 +203,15 @@ void dos_test_use_speaker_device(const char* path) {
   speaker_test_device = path;
 }
 
-namespace host_sound {
+namespace host {
 
-const sound_sink speaker = {speaker_start, speaker_tone, speaker_rest, speaker_quiet};
+const sound_sink sound_speaker = {speaker_start, speaker_tone, speaker_rest, speaker_quiet};
 
-void speaker_close() { speaker_release(); }
+void sound_speaker_close() { speaker_release(); }
 
-void guard_on() { install_break_cleanup(); }
-void guard_off() { remove_break_cleanup(); }
+void sound_guard_on() { install_break_cleanup(); }
+void sound_guard_off() { remove_break_cleanup(); }
 
-}  // namespace host_sound
+}  // namespace host
 
 }  // namespace morvik

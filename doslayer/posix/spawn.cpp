@@ -1,3 +1,7 @@
+// Running a program on a POSIX host: posix_spawn with the words as separate
+// arguments; while it runs, SIGINT and SIGQUIT are ignored here and keep
+// their default handling in the child, so Ctrl-C reaches it. A child ended
+// by a signal gives 256 plus the signal number.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

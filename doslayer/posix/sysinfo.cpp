@@ -1,3 +1,4 @@
+// The POSIX host's version: the kernel's release, major and minor.
 #include <sys/utsname.h>
 
 #include "doslayer/sysinfo.h"

@@ -4,9 +4,9 @@
 
 #include "doslayer/time_host.h"
 
-namespace morvik::host_time {
+namespace morvik::host {
 
-std::uint64_t now_ns() {
+std::uint64_t timer_now_ns() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u + static_cast<std::uint64_t>(ts.tv_nsec);
@@ -15,7 +15,7 @@ std::uint64_t now_ns() {
 // One sleep to an absolute point of the monotonic clock. A signal whose
 // handler returns interrupts it (EINTR); sleeping again to the same point
 // sleeps exactly the time that remained.
-void sleep_until(std::uint64_t deadline_ns) {
+void timer_sleep_until(std::uint64_t deadline_ns) {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(deadline_ns / 1000000000u);
   ts.tv_nsec = static_cast<long>(deadline_ns % 1000000000u);
@@ -23,4 +23,4 @@ void sleep_until(std::uint64_t deadline_ns) {
   }
 }
 
-}  // namespace morvik::host_time
+}  // namespace morvik::host

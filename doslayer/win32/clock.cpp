@@ -2,7 +2,7 @@
 
 #include "doslayer/time_host.h"
 
-namespace morvik::host_time {
+namespace morvik::host {
 
 namespace {
 
@@ -17,11 +17,11 @@ int day_of_year(int year, int month, int day) {
 
 // The local time as the system keeps it (its time zone and its daylight
 // saving rules).
-clock_reading local_now() {
+clock_reading clock_local_now() {
   SYSTEMTIME t{};
   ::GetLocalTime(&t);
   return {t.wSecond,    t.wMinute,      t.wHour,      t.wDay,
           t.wMonth - 1, t.wYear - 1900, t.wDayOfWeek, day_of_year(t.wYear, t.wMonth, t.wDay)};
 }
 
-}  // namespace morvik::host_time
+}  // namespace morvik::host

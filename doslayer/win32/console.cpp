@@ -139,7 +139,7 @@ int write_shown(con_stream stream, ansi_scanner& scanner, std::string_view bytes
 
 }  // namespace
 
-int host_console::write(con_stream stream, const char* data, std::size_t n) {
+int host::console_write(con_stream stream, const char* data, std::size_t n) {
   std::string_view bytes(data, n);
   std::uint32_t mode = 0;
   if (!calls->get_mode(stream, mode)) return calls->write(stream, bytes, false);
@@ -161,9 +161,9 @@ int host_console::write(con_stream stream, const char* data, std::size_t n) {
   return write_shown(stream, scanner, bytes);
 }
 
-const char* host_console::error_text(int err) { return win32::error_text(static_cast<unsigned long>(err)); }
+const char* host::console_error_text(int err) { return win32::error_text(static_cast<unsigned long>(err)); }
 
-void win32::use_console_calls(const console_calls* replacement) {
+void dos_test_use_console_calls(const win32::console_calls* replacement) {
   calls = replacement != nullptr ? replacement : &host_calls;
   scanners[0] = ansi_scanner{};
   scanners[1] = ansi_scanner{};

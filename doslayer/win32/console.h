@@ -23,9 +23,13 @@ struct console_calls {
   int (*write)(con_stream stream, std::string_view bytes, bool console);
 };
 
-// From now on the console streams make these calls (nullptr: Win32's), and
-// start afresh: no attribute known yet, no sequence begun, no mode refused,
-// no write failed.
-void use_console_calls(const console_calls* calls);
-
 }  // namespace morvik::win32
+
+namespace morvik {
+
+// Test seam: from now on the console streams make these calls (nullptr:
+// Win32's), and start afresh: no attribute known yet, no sequence begun, no
+// mode refused, no write failed.
+void dos_test_use_console_calls(const win32::console_calls* calls);
+
+}  // namespace morvik

@@ -79,7 +79,7 @@ constexpr win32::console_calls fake_calls = {fake_get_mode, fake_set_mode, fake_
 
 class fake_console_streams : public ::testing::Test {
  protected:
-  void TearDown() override { win32::use_console_calls(nullptr); }
+  void TearDown() override { dos_test_use_console_calls(nullptr); }
 };
 
 struct write_case {
@@ -127,7 +127,7 @@ TEST_F(fake_console_streams, WritesWithEscapeSequences) {
     if (c.k == kind::vt_on) fake.mode |= ENABLE_VIRTUAL_TERMINAL_PROCESSING;
     const std::uint32_t mode = fake.mode;
     fake.attribute = c.attribute;
-    win32::use_console_calls(&fake_calls);
+    dos_test_use_console_calls(&fake_calls);
     for (const auto& [stream, s] : c.writes) con_write(stream, s);
     con_flush();
     EXPECT_EQ(fake.log, c.log);
@@ -183,7 +183,7 @@ TEST_F(fake_console_streams, AFailedWriteEndsTheRunWith255) {
     fake.k = c.k;
     fake.out_error = c.out_error;
     fake.err_error = c.err_error;
-    win32::use_console_calls(&fake_calls);
+    dos_test_use_console_calls(&fake_calls);
     for (const auto& [stream, s] : c.writes) con_write(stream, s);
     EXPECT_EQ(con_finish(c.status), c.ends_with) << c.log;
     const std::string message = "morvik: the standard output could not be written (";

@@ -44,10 +44,10 @@ LPTOP_LEVEL_EXCEPTION_FILTER real_set_exception_filter(LPTOP_LEVEL_EXCEPTION_FIL
   return ::SetUnhandledExceptionFilter(filter);
 }
 
-constexpr console_input_hooks real_console = {
+constexpr console_input_calls real_console = {
     real_get_mode, real_set_mode, real_read, real_peek, real_wait, real_set_control_handler, real_set_exception_filter};
 
-const console_input_hooks* console = &real_console;
+const console_input_calls* console = &real_console;
 
 }  // namespace
 }  // namespace win32
@@ -303,7 +303,7 @@ int peek_pipe(HANDLE h) {
 
 // One byte, or -1 at the end (a broken pipe included) or on an error. A
 // pipe's writer may write nothing at all: that is no end.
-int host_keyboard::read_byte() {
+int host::keyboard_read_byte() {
   const HANDLE h = win32::input();
   for (;;) {
     unsigned char c = 0;
@@ -314,7 +314,7 @@ int host_keyboard::read_byte() {
   }
 }
 
-int host_keyboard::peek_byte() {
+int host::keyboard_peek_byte() {
   const HANDLE h = win32::input();
   const DWORD type = ::GetFileType(h);
   if (type == FILE_TYPE_PIPE) return peek_pipe(h);
@@ -330,7 +330,7 @@ int host_keyboard::peek_byte() {
 
 // A pipe has nothing to wait on: it is looked into every pipe_poll_ms. A
 // file (or a device) never makes the reader wait.
-bool host_keyboard::wait_input(std::int64_t ms) {
+bool host::keyboard_wait_input(std::int64_t ms) {
   const HANDLE h = win32::input();
   if (::GetFileType(h) != FILE_TYPE_PIPE) return true;
   DWORD avail = 0;
@@ -340,8 +340,8 @@ bool host_keyboard::wait_input(std::int64_t ms) {
   return false;
 }
 
-void win32::kbd_test_use_console(const console_input_hooks* hooks) {
-  console = hooks != nullptr ? hooks : &real_console;
+void win32::dos_test_use_console_input(const console_input_calls* calls) {
+  console = calls != nullptr ? calls : &real_console;
   console_known = -1;
   pending = pending_keys{};
   held_high = 0;

@@ -8,7 +8,7 @@
 
 namespace morvik::win32 {
 
-struct console_input_hooks {
+struct console_input_calls {
   BOOL (*get_mode)(DWORD* mode);  // succeeds only when the standard input is a console
   BOOL (*set_mode)(DWORD mode);
   // The first record of the queue: taken off it (waiting for one), or only
@@ -24,9 +24,9 @@ struct console_input_hooks {
   LPTOP_LEVEL_EXCEPTION_FILTER (*set_exception_filter)(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 };
 
-// Puts `hooks` in place of the console (nullptr: the real one again) and
+// Puts `calls` in place of the console (nullptr: the real one again) and
 // forgets what the keyboard knew of its standard input: whether it is a
 // console, a key half taken, a carriage return just read, a program ending.
-void kbd_test_use_console(const console_input_hooks* hooks);
+void dos_test_use_console_input(const console_input_calls* calls);
 
 }  // namespace morvik::win32

@@ -90,7 +90,7 @@ LPTOP_LEVEL_EXCEPTION_FILTER fake_set_exception_filter(LPTOP_LEVEL_EXCEPTION_FIL
   fake->filter = filter;
   return previous;
 }
-const win32::console_input_hooks fake_hooks = {
+const win32::console_input_calls fake_calls = {
     fake_get_mode, fake_set_mode, fake_read, fake_peek, fake_wait, fake_set_control_handler, fake_set_exception_filter};
 
 // A mode as a console starts with: processed, line and echo input, and
@@ -103,10 +103,10 @@ class FakeConsole : public ::testing::Test {
   void SetUp() override {
     fake = &console_;
     console_.mode = usual_mode;
-    win32::kbd_test_use_console(&fake_hooks);
+    win32::dos_test_use_console_input(&fake_calls);
   }
   void TearDown() override {
-    win32::kbd_test_use_console(nullptr);
+    win32::dos_test_use_console_input(nullptr);
     win32::use_code_page(0);
     fake = nullptr;
   }
@@ -220,7 +220,7 @@ TEST_F(FakeConsole, KeyEventsToKeys) {
        {'a', 'b'}},
   };
   for (const row& r : rows) {
-    win32::kbd_test_use_console(&fake_hooks);
+    win32::dos_test_use_console_input(&fake_calls);
     win32::use_code_page(r.code_page);
     console_.queue.assign(r.records.begin(), r.records.end());
     kbd_session session(kbd_mode::keys);
@@ -263,7 +263,7 @@ TEST_F(FakeConsole, SessionSetsTheModeAndRestoresIt) {
 TEST_F(FakeConsole, ControlHandlerRestoresTheModeAndPassesTheEventOn) {
   for (DWORD ev : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT}) {
     for (kbd_mode mode : {kbd_mode::keys, kbd_mode::line}) {
-      win32::kbd_test_use_console(&fake_hooks);  // a program of its own: the last one ended
+      win32::dos_test_use_console_input(&fake_calls);  // a program of its own: the last one ended
       console_.mode = usual_mode;
       kbd_session session(mode);
       ASSERT_NE(console_.handler, nullptr);
@@ -279,7 +279,7 @@ TEST_F(FakeConsole, ControlHandlerRestoresTheModeAndPassesTheEventOn) {
 // mode after that.
 TEST_F(FakeConsole, ControlEventDuringTheStartLeavesTheModeAsItWas) {
   for (auto when : {fake_console::break_at::handler_added, fake_console::break_at::mode_being_set}) {
-    win32::kbd_test_use_console(&fake_hooks);
+    win32::dos_test_use_console_input(&fake_calls);
     console_.mode = usual_mode;
     console_.ctrl_break = when;
     console_.break_thread = nullptr;
@@ -331,7 +331,7 @@ TEST_F(FakeConsole, CrashDuringTheSessionRestoresTheModeAndGoesOn) {
   }
   // No console, no session mode: the filter stays as it was.
   console_.is_console = false;
-  win32::kbd_test_use_console(&fake_hooks);
+  win32::dos_test_use_console_input(&fake_calls);
   console_.filter = earlier_filter;
   {
     kbd_session session(kbd_mode::keys);
@@ -341,7 +341,7 @@ TEST_F(FakeConsole, CrashDuringTheSessionRestoresTheModeAndGoesOn) {
 
 TEST_F(FakeConsole, NotAConsoleIsLeftAlone) {
   console_.is_console = false;
-  win32::kbd_test_use_console(&fake_hooks);
+  win32::dos_test_use_console_input(&fake_calls);
   EXPECT_FALSE(kbd_is_terminal());
   {
     kbd_session session(kbd_mode::keys);
@@ -454,12 +454,12 @@ class StreamInput : public ::testing::Test {
     saved_ = ::GetStdHandle(STD_INPUT_HANDLE);
     fake = &not_console_;
     not_console_.is_console = false;
-    win32::kbd_test_use_console(&fake_hooks);
+    win32::dos_test_use_console_input(&fake_calls);
   }
   void TearDown() override {
     ::SetStdHandle(STD_INPUT_HANDLE, saved_);
     for (HANDLE h : handles_) ::CloseHandle(h);
-    win32::kbd_test_use_console(nullptr);
+    win32::dos_test_use_console_input(nullptr);
     fake = nullptr;
   }
   HANDLE keep(HANDLE h) {
@@ -490,7 +490,7 @@ class StreamInput : public ::testing::Test {
   }
   void use(HANDLE h) {
     ::SetStdHandle(STD_INPUT_HANDLE, h);
-    win32::kbd_test_use_console(&fake_hooks);
+    win32::dos_test_use_console_input(&fake_calls);
   }
   static void write(HANDLE w, const std::string& bytes) {
     DWORD n = 0;
@@ -550,8 +550,8 @@ TEST_F(StreamInput, NothingIsReadAhead) {
   EXPECT_EQ(position(f), 3);  // the LF of the line end
   EXPECT_EQ(kbd_read_key(), 'y');
   EXPECT_EQ(kbd_read_key(), 13);
-  EXPECT_EQ(position(f), 5);                 // a CR alone: the byte after it stays
-  win32::kbd_test_use_console(&fake_hooks);  // the next program
+  EXPECT_EQ(position(f), 5);                       // a CR alone: the byte after it stays
+  win32::dos_test_use_console_input(&fake_calls);  // the next program
   EXPECT_EQ(kbd_read_key(), 'z');
 }
 

@@ -383,16 +383,6 @@ int attach(bool say) {
   return -1;
 }
 
-void test_attach_self(void* params, bool wine_host) {
-  is = interp_state{};
-  is.st = state::attached;
-  is.self_test = true;
-  is.wine = wine_host;
-  is.process = GetCurrentProcess();
-  is.params = reinterpret_cast<std::uintptr_t>(params);
-  copy_image(L"(this process)");
-}
-
 const char* interpreter_name() { return image_text(); }
 
 int load(char* store, std::uint32_t setting, env_block& blk) {
@@ -609,3 +599,18 @@ void let_go() {
 }
 
 }  // namespace morvik::interp
+
+namespace morvik {
+
+void dos_test_use_interpreter_record(void* params, bool wine_host) {
+  using namespace interp;
+  is = interp_state{};
+  is.st = state::attached;
+  is.self_test = true;
+  is.wine = wine_host;
+  is.process = GetCurrentProcess();
+  is.params = reinterpret_cast<std::uintptr_t>(params);
+  copy_image(L"(this process)");
+}
+
+}  // namespace morvik

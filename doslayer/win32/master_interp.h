@@ -1,6 +1,7 @@
 // Inside the layer: the environment of the command interpreter that runs the
 // program, edited in place in that process (win32/master_interp.cpp), for
-// win32/master.cpp, which chooses the host.
+// win32/master.cpp, which gives it to the shared part (master.cpp) as the
+// interpreter's kind of master environment.
 #pragma once
 
 #include <cstdint>
@@ -43,10 +44,15 @@ void let_go();
 // The image name of the process that was refused, or of the interpreter.
 const char* interpreter_name();
 
-// Test seam: edit the block described by a parameter record at `params` in
-// this very process (the Environment pointer at its offset 0x80, the
-// EnvironmentSize at 0x3F0), as the host `wine_host` says (true: in place
-// within the size only; false: in place within the region, else a new one).
-void test_attach_self(void* params, bool wine_host);
-
 }  // namespace morvik::interp
+
+namespace morvik {
+
+// Test seam: the interpreter's host edits the block described by a parameter
+// record at `params` in this very process (the Environment pointer at its
+// offset 0x80, the EnvironmentSize at 0x3F0), as the host `wine_host` says
+// (true: in place within the size only; false: in place within the region,
+// else a new one).
+void dos_test_use_interpreter_record(void* params, bool wine_host);
+
+}  // namespace morvik

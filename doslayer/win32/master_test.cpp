@@ -33,7 +33,7 @@ class fake_interpreter {
     block_[pos++] = L'\0';
     set_pointer(block_);
     set_size(size != 0 ? size : pos * 2);
-    interp::test_attach_self(params_, wine);
+    dos_test_use_interpreter_record(params_, wine);
   }
   ~fake_interpreter() {
     if (block() != block_) VirtualFree(block(), 0, MEM_RELEASE);

@@ -1,6 +1,9 @@
 // The Windows host's ports. A printer port is a printer of the spooler, by
-// name (LPT1: the default printer); a serial port is a communications device
-// (\\.\COMn). The spooler's DLL is loaded at the first printer query only,
+// name: MORVIK_LPTn names it, and LPT1 is the default printer (LPT2 and LPT3
+// have none of their own); it exists when the printer can be opened, and
+// the spooler reports no acknowledge. A serial port is a communications
+// device (\\.\COMn); it exists when it opens, or when it is there but in
+// use or denied to this user. The spooler's DLL is loaded at the first printer query only,
 // so that a run that asks for no printer does not load it.
 #include "doslayer/win32/ports.h"
 
@@ -9,7 +12,7 @@
 #include "doslayer/ports_host.h"
 #include "doslayer/win32/codepage.h"
 
-namespace morvik::host_ports {
+namespace morvik::host {
 
 namespace {
 
@@ -64,7 +67,7 @@ bool wide_name(const char* name) {
   return win32::to_wide(s, name_wide, win32::wide_max) <= win32::wide_max;
 }
 
-// The default printer's name as the spooler gave it (default_device): its
+// The default printer's name as the spooler gave it (port_default_device): its
 // bytes in the code page may have lost characters, so it is opened by this.
 wchar_t default_printer[win32::wide_max + 1];
 
@@ -199,7 +202,7 @@ unsigned serial_lines(DWORD modem, DWORD errors, const COMSTAT& queues) {
   return lines;
 }
 
-bool default_device(dos_port kind, unsigned n, text_base& out) {
+bool port_default_device(dos_port kind, unsigned n, text_base& out) {
   if (kind == dos_port::serial) {
     out.assign("\\\\.\\COM");
     append_unsigned(out, n);
@@ -215,7 +218,7 @@ bool default_device(dos_port kind, unsigned n, text_base& out) {
 
 void dos_test_use_spooler(const spooler_calls* calls) { test_spooler = calls; }
 
-bool device_exists(dos_port kind, const char* device, bool own) {
+bool port_device_exists(dos_port kind, const char* device, bool own) {
   if (kind == dos_port::printer) {
     const spooler_calls* s = spooler();
     HANDLE h = s != nullptr ? open_printer(*s, device, own) : nullptr;
@@ -232,8 +235,8 @@ bool device_exists(dos_port kind, const char* device, bool own) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
 }
 
-port_reading read_device(dos_port kind, const char* device, bool own) {
+port_reading port_read_device(dos_port kind, const char* device, bool own) {
   return kind == dos_port::printer ? read_printer(device, own) : read_serial(device);
 }
 
-}  // namespace morvik::host_ports
+}  // namespace morvik::host

@@ -7,7 +7,7 @@
 
 #include "doslayer/ports.h"
 
-namespace morvik::host_ports {
+namespace morvik::host {
 
 // A printer's status (GetPrinterW, level 6) and attributes (level 4). A
 // printer that is not available, or whose server is unknown, has not
@@ -29,4 +29,4 @@ struct spooler_calls {
 // the system's spooler (winspool.drv, loaded at the first printer query).
 void dos_test_use_spooler(const spooler_calls* calls);
 
-}  // namespace morvik::host_ports
+}  // namespace morvik::host

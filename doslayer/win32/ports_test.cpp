@@ -47,7 +47,7 @@ TEST(Win32Ports, PrinterStateBecomesTheBiosByte) {
       {PRINTER_STATUS_SERVER_UNKNOWN | PRINTER_STATUS_PAPER_OUT, 0, 0x01},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(bios_port_status(dos_port::printer, host_ports::printer_reading(r.status, r.attributes)), r.bios)
+    EXPECT_EQ(bios_port_status(dos_port::printer, host::printer_reading(r.status, r.attributes)), r.bios)
         << std::hex << r.status << " " << r.attributes;
   }
 }
@@ -81,7 +81,7 @@ TEST(Win32Ports, ModemStatusAndCommErrorsBecomeTheBiosWord) {
     COMSTAT queues{};
     queues.cbInQue = r.in_queue;
     queues.cbOutQue = r.out_queue;
-    port_reading reading{true, host_ports::serial_lines(r.modem, r.errors, queues)};
+    port_reading reading{true, host::serial_lines(r.modem, r.errors, queues)};
     EXPECT_EQ(bios_port_status(dos_port::serial, reading), r.bios) << std::hex << r.bios;
   }
 }
@@ -178,18 +178,18 @@ BOOL WINAPI fake_get(HANDLE h, DWORD level, LPBYTE out, DWORD room, LPDWORD need
   return TRUE;
 }
 
-const host_ports::spooler_calls fake_calls = {fake_open, fake_get, fake_close, fake_default};
+const host::spooler_calls fake_calls = {fake_open, fake_get, fake_close, fake_default};
 
 class Win32Spooler : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* v : {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3"}) set_setting(v, nullptr);
     fake = fake_spooler{};
-    host_ports::dos_test_use_spooler(&fake_calls);
+    host::dos_test_use_spooler(&fake_calls);
   }
   void TearDown() override {
     EXPECT_EQ(fake.open_handles, 0);  // every printer opened is closed again
-    host_ports::dos_test_use_spooler(nullptr);
+    host::dos_test_use_spooler(nullptr);
     win32::use_code_page(0);
     for (const char* v : {"MORVIK_LPT1", "MORVIK_LPT2", "MORVIK_LPT3"}) set_setting(v, nullptr);
   }

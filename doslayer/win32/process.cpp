@@ -4,22 +4,18 @@
 
 #include <windows.h>
 
-#include <cstring>
-#include <ctime>
+#include <cwchar>
 
-#include "doslayer/console.h"
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
 #include "doslayer/master.h"
 #include "doslayer/process.h"
+#include "doslayer/process_host.h"
 #include "doslayer/win32/codepage.h"
 
 namespace morvik {
 
 namespace {
-
-char** startup_env = nullptr;
-char* empty_env[] = {nullptr};
 
 // The process's environment in the code page, and the UTF-16 entry each
 // came from. The system's block is never freed: the wide pointers stay valid.
@@ -38,13 +34,6 @@ char tail[tail_max + 1];
 char* words[3];
 char program_name[] = "morvik";
 
-bool same_name(const char* entry, const char* name, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (to_upper_ascii(entry[i]) != to_upper_ascii(name[i])) return false;
-  }
-  return entry[n] == '=';
-}
-
 void convert_environment() {
   env_count = 0;
   std::size_t used = 0;
@@ -61,6 +50,21 @@ void convert_environment() {
   env_entries[env_count] = nullptr;
   env_converted = true;
 }
+
+constexpr host::usage_parts usage_of_host = {
+    "",
+    "In a batch file: morvik X=add(%X%,1) on a line of its own; %X% holds the\n"
+    "value on the next line. Write % as %% and ^ & | < > as ^^ ^& ^| ^< ^> on the\n"
+    "program's line, and put no redirection on it.\n",
+    "  a block file           MORVIK_MASTER=FILE (a block of the file's size)\n"
+    "  the interpreter        the environment of the cmd.exe that runs the batch file\n",
+    "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE,\n"
+    "MORVIK_ROOM, MORVIK_DOC, MORVIK_DOSVER, BBS and more), described in\n"
+    "README.md and docs/windows.md beside the program.\n",
+    "Help on the functions: morvik help() and morvik help(NAME), which read\n"
+    "MORVIK.DOC in the current directory, else MORVIK_DOC, else the copy beside\n"
+    "morvik.exe, and write on the standard error stream.\n",
+};
 
 }  // namespace
 
@@ -90,8 +94,9 @@ const wchar_t* startup_wide_entry(const char* entry) {
 
 }  // namespace win32
 
-void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
-
+// The tail is the command line after the program's name as typed, one word
+// (none when nothing follows the name), and the environment is the
+// process's own, converted to the code page of the texts.
 void dos_startup_main(int& argc, char**& argv, char**) {
   convert_environment();
   dos_startup(env_entries);
@@ -106,48 +111,12 @@ void dos_startup_main(int& argc, char**& argv, char**) {
 
 bool dos_shell_integration() { return false; }
 
-std::string_view dos_usage_text() {
-  return "Usage: morvik NAME=expression     store the value of the expression\n"
-         "       morvik expression          evaluate only for what the functions do\n"
-         "       morvik                     list the master environment\n"
-         "       morvik --help | --version\n"
-         "\n"
-         "In a batch file: morvik X=add(%X%,1) on a line of its own; %X% holds the\n"
-         "value on the next line. Write % as %% and ^ & | < > as ^^ ^& ^| ^< ^> on the\n"
-         "program's line, and put no redirection on it.\n"
-         "\n"
-         "The master environment is, in this order of choice:\n"
-         "  a block file           MORVIK_MASTER=FILE (a block of the file's size)\n"
-         "  the interpreter        the environment of the cmd.exe that runs the batch file\n"
-         "\n"
-         "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE,\n"
-         "MORVIK_ROOM, MORVIK_DOC, MORVIK_DOSVER, BBS and more), described in\n"
-         "README.md and docs/windows.md beside the program.\n"
-         "\n"
-         "Help on the functions: morvik help() and morvik help(NAME), which read\n"
-         "MORVIK.DOC in the current directory, else MORVIK_DOC, else the copy beside\n"
-         "morvik.exe, and write on the standard error stream.\n"
-         "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n";
-}
-
-char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
-
 // Names are matched ignoring case, as Windows matches them.
-const char* dos_getenv(const char* name) {
-  std::size_t n = std::strlen(name);
-  for (char* const* e = dos_startup_environ(); *e != nullptr; ++e) {
-    if (**e != '=' && same_name(*e, name, n)) return *e + n + 1;
-  }
-  return nullptr;
-}
+bool host::process_names_ignore_case() { return true; }
 
-void dos_exit(int code) {
-  if (master_finish() != 0 && code == 0) code = 255;
-  code = con_finish(code);
-  ::ExitProcess(static_cast<UINT>(code));
-}
+const host::usage_parts& host::process_usage() { return usage_of_host; }
 
-std::int64_t dos_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
+void host::process_end(int code) { ::ExitProcess(static_cast<UINT>(code)); }
 
 std::uint16_t dos_program_file(host_path_text& path) {
   path.clear();

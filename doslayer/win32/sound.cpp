@@ -7,7 +7,7 @@
 #include "doslayer/sound_host.h"
 #include "doslayer/timer.h"
 
-namespace morvik::host_sound {
+namespace morvik::host {
 
 namespace {
 
@@ -18,11 +18,11 @@ void beep_quiet() {}
 
 }  // namespace
 
-const sound_sink speaker = {beep_start, beep_tone, beep_rest, beep_quiet};
+const sound_sink sound_speaker = {beep_start, beep_tone, beep_rest, beep_quiet};
 
-void speaker_close() {}
+void sound_speaker_close() {}
 
-void guard_on() {}
-void guard_off() {}
+void sound_guard_on() {}
+void sound_guard_off() {}
 
-}  // namespace morvik::host_sound
+}  // namespace morvik::host

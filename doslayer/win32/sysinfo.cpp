@@ -1,3 +1,4 @@
+// The Windows host's version: Windows's own, major and minor.
 #include <windows.h>
 
 #include "doslayer/sysinfo.h"

@@ -6,9 +6,9 @@
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-namespace morvik::host_time {
+namespace morvik::host {
 
-std::uint64_t now_ns() {
+std::uint64_t timer_now_ns() {
   static LARGE_INTEGER frequency{};
   if (frequency.QuadPart == 0) ::QueryPerformanceFrequency(&frequency);
   LARGE_INTEGER now{};
@@ -20,8 +20,8 @@ std::uint64_t now_ns() {
 
 // One wait on a high-resolution timer (where the system has none, an
 // ordinary one), no spinning.
-void sleep_until(std::uint64_t deadline_ns) {
-  std::uint64_t now = now_ns();
+void timer_sleep_until(std::uint64_t deadline_ns) {
+  std::uint64_t now = timer_now_ns();
   if (deadline_ns <= now) return;
   HANDLE timer = ::CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
   if (timer == nullptr) timer = ::CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
@@ -35,4 +35,4 @@ void sleep_until(std::uint64_t deadline_ns) {
   if (timer != nullptr) ::CloseHandle(timer);
 }
 
-}  // namespace morvik::host_time
+}  // namespace morvik::host

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > text_max) return 0;
   std::memset(block, 0, sizeof block);
   std::memcpy(block, "PATH=/bin\0A=1,2\0P=(\0", 20);
-  dos_test_attach_master_memory(block, sizeof block, true);
+  dos_test_use_master_memory(block, sizeof block, true);
   evaluate_expression(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -1,5 +1,5 @@
-// Both hosts drive every device: the keyboard and colours on their consoles,
-// the timer, the speaker and the ports.
+// The Windows host drives every device: the keyboard and colours on its
+// console, the timer, the speaker and the ports.
 #include "doslayer/services.h"
 
 namespace morvik {
