@@ -22,7 +22,7 @@ std::string numbered_lines() {
   return s;
 }
 
-fault_plan read_fault(fault_kind kind, int error, int nth, bool lasting = false) {
+fault_plan read_fault(fault_kind kind, fault_error error, int nth, bool lasting = false) {
   fault_plan p;
   p.call = fault_call::read;
   p.file = fault_file::file;
@@ -58,18 +58,18 @@ TEST_F(ReadFaults, AFailedReadFailsTheCall) {
   const fault_kind fail = fault_kind::fail;
   const read_row rows[] = {
       // An I/O error in the middle of the file.
-      {"lines(big)", read_fault(fail, EIO, 2), "20000", "lines(big): can't read\n"},
-      {"read(big,15000)", read_fault(fail, EIO, 2), "line 15000", "read(big,15000): can't read\n"},
-      {"read(big,65535)", read_fault(fail, EIO, 2), "", "read(big,65535): can't read\n"},
-      {"line(150000,big)", read_fault(fail, EIO, 1), "3426", "line(150000,big): can't read\n"},
-      {"byte(150000,big)", read_fault(fail, EIO, 1), "51", "byte(150000,big): can't read\n"},
-      {"word(150000,big)", read_fault(fail, EIO, 1), "13363", "word(150000,big): can't read\n"},
-      {"long(150000,big)", read_fault(fail, EIO, 1), "909259827", "long(150000,big): can't read\n"},
+      {"lines(big)", read_fault(fail, fault_error::io_error, 2), "20000", "lines(big): can't read\n"},
+      {"read(big,15000)", read_fault(fail, fault_error::io_error, 2), "line 15000", "read(big,15000): can't read\n"},
+      {"read(big,65535)", read_fault(fail, fault_error::io_error, 2), "", "read(big,65535): can't read\n"},
+      {"line(150000,big)", read_fault(fail, fault_error::io_error, 1), "3426", "line(150000,big): can't read\n"},
+      {"byte(150000,big)", read_fault(fail, fault_error::io_error, 1), "51", "byte(150000,big): can't read\n"},
+      {"word(150000,big)", read_fault(fail, fault_error::io_error, 1), "13363", "word(150000,big): can't read\n"},
+      {"long(150000,big)", read_fault(fail, fault_error::io_error, 1), "909259827", "long(150000,big): can't read\n"},
       // An interrupted read is made again; a short one is followed by more.
-      {"lines(big)", read_fault(fail, EINTR, 2), "20000", nullptr},
-      {"lines(big)", read_fault(fault_kind::short_transfer, 0, 1, true), "20000", nullptr},
-      {"read(big,20000)", read_fault(fault_kind::short_transfer, 0, 1, true), "line 20000", nullptr},
-      {"byte(150000,big)", read_fault(fail, EINTR, 1), "51", nullptr},
+      {"lines(big)", read_fault(fail, fault_error::interrupted, 2), "20000", nullptr},
+      {"lines(big)", read_fault(fault_kind::short_transfer, fault_error::none, 1, true), "20000", nullptr},
+      {"read(big,20000)", read_fault(fault_kind::short_transfer, fault_error::none, 1, true), "line 20000", nullptr},
+      {"byte(150000,big)", read_fault(fail, fault_error::interrupted, 1), "51", nullptr},
   };
   for (const read_row& r : rows) {
     SCOPED_TRACE(r.expr);
@@ -102,7 +102,7 @@ TEST_F(ReadFaults, AFailedReadFailsTheCall) {
 TEST_F(ReadFaults, DiffDoesNotCallPartlyReadFilesTheSame) {
   make_file("c/copy", numbered_lines());
   dos_test_inject_fault(nullptr);
-  fault_plan p = read_fault(fault_kind::fail, EIO, 2);
+  fault_plan p = read_fault(fault_kind::fail, fault_error::io_error, 2);
   dos_test_inject_fault(&p);
   testing::outcome o = testing::evaluate("diff(big,copy)");
   dos_test_inject_fault(nullptr);
@@ -120,7 +120,7 @@ TEST_F(ReadFaults, ABatchScriptStopsAtAFailedRead) {
   for (int i = 0; i < 20000; ++i) script += "V=1234\n";
   make_file("c/script", script);
   testing::memory_block env(4096, {});
-  fault_plan p = read_fault(fault_kind::fail, EIO, 2);
+  fault_plan p = read_fault(fault_kind::fail, fault_error::io_error, 2);
   dos_test_inject_fault(&p);
   testing::outcome o = testing::evaluate("batch(script)");
   dos_test_inject_fault(nullptr);
@@ -136,7 +136,7 @@ TEST_F(ReadFaults, AListingCutShortIsNoListing) {
   fault_plan p;
   p.call = fault_call::readdir;
   p.kind = fault_kind::fail;
-  p.error = EIO;
+  p.error = fault_error::io_error;
   p.nth = 10;
   dos_test_inject_fault(&p);
   testing::outcome o = testing::evaluate("matches(d\\*.txt)");

@@ -1,36 +1,24 @@
-// The block file of the master environment.
+// The block file's I/O on a POSIX system (doslayer/blockfile_host.h), and
+// the pair of anonymous files that a shell-linked run shares with the
+// MORVIKs it starts.
 //
-// The file holds the block in its DOS layout; its size is the capacity. A
-// run takes an exclusive lock on the file at its first access and holds it
-// until it lets go (before it starts a program, before it waits for a key or
-// a delay, at its end): a run is one unit, and concurrent runs lose no
-// update. The lock is a record lock of the run's own open file description,
-// so that neither flock() taken by others nor a descriptor that a child
-// inherited shares it. Every access reads the block afresh.
+// The lock is a record lock of the run's own open file description, so that
+// neither flock() taken by others nor a descriptor that a child inherited
+// shares it.
 //
-// An edit within one page is one write, which a kill cannot tear. A larger
-// edit goes through a journal, named after the block's resolved path plus
-// ".journal" so that every name of the block finds the same one: the new
-// bytes and a checksum are written into a journal created exclusively for
-// this edit, the journal and its directory entry reach the disk, the block is
-// written in place and reaches the disk, and only then is the journal
-// removed. An access that finds a complete journal applies it before it
-// reads (its writer was killed); one that was cut short never reached the
-// block and is dropped.
+// The journal is named after the block's resolved path. It decides what the
+// block becomes, so it is trusted only when it is a regular file with one
+// link, owned by the block's owner or by the user running the program, and
+// writable by nobody else; it is opened without following a link, and
+// created exclusively for each edit. Its header names the block by device
+// and inode and by its birth time, else its generation, else the bytes of
+// the block outside the edit.
 //
-// The journal decides what the block becomes, so it is trusted only when it
-// is a regular file with one link, owned by the block's owner or by the user
-// running the program, and writable by nobody else. Any other file of that
-// name is refused with a message naming it, and the block is left alone. Its
-// header names the block beyond device and inode (a file made anew may get
-// the inode of a removed one), and a journal of another block is refused. A
-// block with two names would have two journal names: it is refused.
-//
-// A shell-linked run that starts a program shares its block with the MORVIKs
-// that program runs through a pair of anonymous files (block and journal):
-// the same rules on memory that no other process can name.
+// The pair (block and journal) follows the same protocol on memory that no
+// other process can name: its journal has no name, is never removed but
+// spent, and neither file has a disk to reach.
 #include "doslayer/posix/blockfile.h"
-#include "doslayer/journal.h"
+#include "doslayer/blockfile_host.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -45,8 +33,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "doslayer/console.h"
-#include "doslayer/lock_wait.h"
 #include "doslayer/posix/io.h"
 #include "doslayer/posix/syscalls.h"
 
@@ -56,59 +42,20 @@
 #define F_OFD_SETLKW F_SETLKW
 #endif
 
-namespace morvik::blockfile {
+namespace morvik::host {
 
 namespace {
 
-constexpr std::uint32_t max_block = env_block_max;
-constexpr std::uint32_t page_size = 4096;  // the smallest page of the hosts the program runs on
+int fd_of(block_handle h) { return static_cast<int>(h); }
 
-// The state of the block file, in one piece: a run touches one page of it.
-struct block_state {
-  const char* path = nullptr;  // as the user named it, for messages
-  int fd = -1;
-  int lock_fd = -1;  // the open file description that holds the lock
-  bool locked = false;
-  bool taken_before = false;  // the run held the lock once and let it go
-  struct stat st {};
-  // The anonymous pair: the journal is a descriptor, not a name.
-  bool shared = false;
-  int shared_journal_fd = -1;
-  // The journal's name, found once the block is open (a short one shares
-  // the page of the fields above).
-  bool journal_named = false;
-  char journal_name[PATH_MAX + 16] = {};
-};
-block_state bs;
-const char*& block_path = bs.path;
-int& block_fd = bs.fd;
-int& lock_fd = bs.lock_fd;
-bool& locked = bs.locked;
-bool& taken_before = bs.taken_before;
-struct stat& block_stat = bs.st;
-bool& is_shared = bs.shared;
-int& shared_journal_fd = bs.shared_journal_fd;
-bool& journal_named = bs.journal_named;
-char (&journal_name)[PATH_MAX + 16] = bs.journal_name;
-
-// Journal layout: header, then the bytes [from, from + length) of the block.
-alignas(4096) char journal_store[journal_max];
-// The bytes an edit replaces, to put them back when the edit fails.
-alignas(4096) char undo_store[max_block];
+// errno of a call that failed; EIO where it left none.
+block_error failed() { return errno != 0 ? static_cast<block_error>(errno) : EIO; }
 
 struct flock whole_file(short type) {
   struct flock range {};
   range.l_type = type;
   range.l_whence = SEEK_SET;  // from 0 to the end, however the file grows
   return range;
-}
-
-void unlock() {
-  if (locked) {
-    struct flock range = whole_file(F_UNLCK);
-    sys.lock(lock_fd, F_OFD_SETLK, &range);
-    locked = false;
-  }
 }
 
 // A wait for the lock is cut by a timer signal that does nothing but end the
@@ -122,9 +69,9 @@ std::uint64_t monotonic_ms() {
   return static_cast<std::uint64_t>(t.tv_sec) * 1000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
 }
 
-// Waits for the lock until the bound. 0 with the lock held; -1 with errno
-// set (EAGAIN: the bound was reached).
-int wait_for_lock(std::uint32_t seconds) {
+// Waits for the lock until the bound. 0 with the lock held, else errno
+// (EAGAIN: the bound was reached).
+block_error wait_for_lock(int fd, std::uint32_t seconds) {
   struct sigaction act {};
   struct sigaction old_act {};
   act.sa_handler = wake_up;  // no SA_RESTART: the wait returns EINTR
@@ -141,16 +88,15 @@ int wait_for_lock(std::uint32_t seconds) {
   sigprocmask(SIG_UNBLOCK, &alarm_only, &old_mask);
   setitimer(ITIMER_REAL, &tick, &old_tick);
   const std::uint64_t deadline = monotonic_ms() + std::uint64_t{seconds} * 1000u;
-  int st = -1;
-  int e = EAGAIN;
+  block_error e = EAGAIN;
   for (;;) {
     struct flock range = whole_file(F_WRLCK);
-    if (sys.lock(lock_fd, F_OFD_SETLKW, &range) == 0) {
-      st = 0;
+    if (sys.lock(fd, F_OFD_SETLKW, &range) == 0) {
+      e = 0;
       break;
     }
     if (errno != EINTR) {
-      e = errno;
+      e = failed();
       break;
     }
     if (monotonic_ms() >= deadline) break;
@@ -158,44 +104,19 @@ int wait_for_lock(std::uint32_t seconds) {
   setitimer(ITIMER_REAL, &old_tick, nullptr);
   sigaction(SIGALRM, &old_act, nullptr);
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-  errno = e;
-  return st;
+  return e;
 }
 
-int refuse(std::string_view why, int err = 0) {
-  unlock();
-  std::string_view open = err != 0 ? " (" : "";
-  std::string_view reason = err != 0 ? std::strerror(err) : "";
-  std::string_view close = err != 0 ? ")" : "";
-  con_say({"morvik: master environment ", block_path, ": ", why, open, reason, close, "\n"});
-  return -1;
-}
+char journal_path[PATH_MAX + 16];
 
-int refuse_quietly() {
-  unlock();
-  return -1;
-}
-
-int refuse_journal(std::string_view why, int err = 0) {
-  unlock();
-  std::string_view open = err != 0 ? " (" : "";
-  std::string_view reason = err != 0 ? std::strerror(err) : "";
-  std::string_view close = err != 0 ? ")" : "";
-  con_say({"morvik: master environment ", block_path, ": its journal ", journal_name, " ", why, open, reason, close,
-           "; nothing was changed. If no program is using the block, check the journal and remove it: rm -- ", journal_name,
-           "\n"});
-  return -1;
-}
-
-// The journal is named after the block's resolved path, which must still be
-// the file that is open.
-// The block's resolved path into `real` (room for PATH_MAX bytes).
-bool resolved_path(char* real) {
+// The block's resolved path into `real` (room for PATH_MAX bytes), which
+// must still be the file that is open.
+bool resolved_path(const char* path, int fd, const block_facts& facts, char* real) {
 #ifdef __linux__
   // The open file's own name, in one call, where /proc tells it.
   char link[32] = "/proc/self/fd/";
   const std::size_t k = sizeof "/proc/self/fd/" - 1;
-  link[k + write_decimal(link + k, static_cast<std::uint64_t>(block_fd))] = '\0';
+  link[k + write_decimal(link + k, static_cast<std::uint64_t>(fd))] = '\0';
   ssize_t got = sys.readlink(link, real, PATH_MAX - 1);
   constexpr std::string_view gone = " (deleted)";  // what /proc adds to a file that has no name left
   if (got > 0 && real[0] == '/' && !std::string_view(real, static_cast<std::size_t>(got)).ends_with(gone)) {
@@ -203,66 +124,92 @@ bool resolved_path(char* real) {
     return true;
   }
 #endif
-  if (sys.realpath(block_path, real) == nullptr) return false;
+  if (sys.realpath(path, real) == nullptr) return false;
   struct stat st;
   if (sys.stat(real, &st) != 0) return false;
-  if (st.st_dev != block_stat.st_dev || st.st_ino != block_stat.st_ino) {
+  if (static_cast<std::uint64_t>(st.st_dev) != facts.volume || static_cast<std::uint64_t>(st.st_ino) != facts.number) {
     errno = ESTALE;
     return false;
   }
   return true;
 }
 
-bool name_journal() {
-  if (journal_named) return true;
-  if (!resolved_path(journal_name)) return false;
-  std::size_t n = std::strlen(journal_name);
-  std::memcpy(journal_name + n, ".journal", sizeof ".journal");
-  journal_named = true;
-  return true;
+}  // namespace
+
+// ---- the block
+
+block_error block_open(const char* path, block_handle& file) {
+  int fd = sys.open(path, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return failed();
+  file = fd;
+  return 0;
 }
 
-// The journal's directory entry (its creation or its removal) on the disk.
-bool sync_dir() {
-  char dir[PATH_MAX + 16];
-  const char* slash = std::strrchr(journal_name, '/');  // the name is absolute
-  std::size_t d = slash == journal_name ? 1 : static_cast<std::size_t>(slash - journal_name);
-  std::memcpy(dir, journal_name, d);
-  dir[d] = '\0';
-  int d_fd = sys.open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (d_fd < 0) return false;
-  bool ok = sys.fsync(d_fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
-  sys.close(d_fd);
-  return ok;
+void block_close(block_handle file) { sys.close(fd_of(file)); }
+
+block_error block_lock(block_handle file, std::uint32_t wait_seconds) {
+  if (wait_seconds != 0) return wait_for_lock(fd_of(file), wait_seconds);
+  struct flock range = whole_file(F_WRLCK);
+  return sys.lock(fd_of(file), F_OFD_SETLK, &range) == 0 ? 0 : failed();
 }
 
-// Ends a named journal whose work is done, or that never reached the block.
-// Where it cannot be removed it is marked spent, so that it is never applied.
-bool drop_journal(int fd) {
-  bool ok = sys.unlink(journal_name) == 0 && sync_dir();
-  if (!ok) {
-    static const char spent[8] = {};
-    ok = posix_io::pwrite_all(fd, spent, sizeof spent, 0) && sys.fsync(fd) == 0;
-  }
-  sys.close(fd);
-  return ok;
+void block_unlock(block_handle file) {
+  struct flock range = whole_file(F_UNLCK);
+  sys.lock(fd_of(file), F_OFD_SETLK, &range);
+}
+
+// A signal that cut the first try counts as a holder: the wait follows.
+bool block_busy(block_error e) { return e == EAGAIN || e == EACCES || e == EINTR; }
+
+block_error block_examine(block_handle file, block_facts& facts) {
+  struct stat st;
+  if (sys.fstat(fd_of(file), &st) != 0) return failed();
+  facts.regular = S_ISREG(st.st_mode);
+  facts.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  facts.names = static_cast<std::uint64_t>(st.st_nlink);
+  facts.sparse = static_cast<std::uint64_t>(st.st_blocks) * 512 < facts.size;
+  facts.volume = static_cast<std::uint64_t>(st.st_dev);
+  facts.number = static_cast<std::uint64_t>(st.st_ino);
+  facts.owner = static_cast<std::uint64_t>(st.st_uid);
+  facts.mode = static_cast<std::uint32_t>(st.st_mode);
+  return 0;
+}
+
+block_error block_read(block_handle file, void* to, std::uint32_t n, std::uint64_t at) {
+  return posix_io::pread_all(fd_of(file), to, n, static_cast<off_t>(at)) ? 0 : failed();
+}
+
+block_error block_write(block_handle file, const void* from, std::uint32_t n, std::uint64_t at) {
+  return posix_io::pwrite_all(fd_of(file), from, n, static_cast<off_t>(at)) ? 0 : failed();
+}
+
+block_error block_sync(block_handle file) { return sys.fsync(fd_of(file)) == 0 ? 0 : failed(); }
+
+// A block made with truncate -s has no space on the disk yet. Its space is
+// reserved by the file system, or else taken by writing its own bytes back.
+block_error block_reserve(block_handle file, const char* data, std::uint32_t size) {
+#ifdef __linux__
+  if (sys.fallocate(fd_of(file), 0, 0, size) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return failed();
+#endif
+  return block_write(file, data, size, 0);
 }
 
 // What tells this block from a file made later under the same device and
 // inode: its birth time where the file system keeps one, else its
 // generation, else the bytes of the block that an edit leaves alone.
-journal_identity identity() {
+journal_identity block_identity(block_handle file, const block_facts& facts) {
   journal_identity id;
-  id.dev = static_cast<std::uint64_t>(block_stat.st_dev);
-  id.ino = static_cast<std::uint64_t>(block_stat.st_ino);
+  id.dev = facts.volume;
+  id.ino = facts.number;
   std::uint64_t seconds = 0;
   std::uint32_t nanoseconds = 0;
   std::uint32_t generation = 0;
-  if (sys.birth_time(block_fd, seconds, nanoseconds) == 0) {
+  if (sys.birth_time(fd_of(file), seconds, nanoseconds) == 0) {
     id.kind = journal_id_kind::birth_time;
     id.a = seconds;
     id.b = nanoseconds;
-  } else if (sys.generation(block_fd, generation) == 0) {
+  } else if (sys.generation(fd_of(file), generation) == 0) {
     id.kind = journal_id_kind::generation;
     id.a = generation;
   } else {
@@ -271,155 +218,137 @@ journal_identity identity() {
   return id;
 }
 
-// Reads a journal of `size` bytes into journal_store.
-journal_state read_journal(int fd, std::uint64_t size, journal_header& h) {
-  auto read = [fd](void* to, std::uint32_t n, std::uint64_t at) {
-    return posix_io::pread_all(fd, to, n, static_cast<off_t>(at));
-  };
-  return journal_read(read, size, journal_store, h);
-}
+const char* block_error_text(block_error e) { return std::strerror(static_cast<int>(e)); }
 
-// Applies the complete journal `h` to the block and to its copy `store`.
-bool apply(const journal_header& h, char* store) {
-  const char* data = journal_store + sizeof h;
-  if (!posix_io::pwrite_all(block_fd, data, h.length, h.from)) return false;
-  std::memcpy(store + h.from, data, h.length);
-  return true;
-}
+constexpr char block_empty[] = "is empty (a block of N bytes is made with: truncate -s N FILE)";
 
-// The shared journal's work is done (or void): it is marked spent.
-bool spend_shared_journal() {
-  static const char spent[8] = {};
-  return posix_io::pwrite_all(shared_journal_fd, spent, sizeof spent, 0);
-}
+// ---- the named journal
 
-// Completes or clears what a killed writer left, in the block and in `store`,
-// which holds the block as read. 0 when the block may be used.
-int settle_shared(char* store) {
-  struct stat st;
-  journal_header h;
-  if (sys.fstat(shared_journal_fd, &st) != 0) return refuse("cannot be examined", errno);
-  journal_state js = read_journal(shared_journal_fd, static_cast<std::uint64_t>(st.st_size), h);
-  if (js == journal_state::unreadable) return refuse("cannot be completed from its journal, which cannot be read", errno);
-  if (js == journal_state::cut_short) return 0;
-  if (js == journal_state::earlier ||
-      journal_refusal(h, identity(), static_cast<std::uint64_t>(block_stat.st_size), store) != nullptr)
-    return refuse("has a journal that belongs to another block");
-  if (!apply(h, store)) return refuse("cannot be written", errno);
-  spend_shared_journal();
+block_error journal_find_name(const char* path, block_handle file, const block_facts& facts) {
+  if (!resolved_path(path, fd_of(file), facts, journal_path)) return failed();
+  std::size_t n = std::strlen(journal_path);
+  std::memcpy(journal_path + n, ".journal", sizeof ".journal");
   return 0;
 }
 
-int settle_named(char* store) {
-  if (!name_journal()) return refuse("cannot be found under its resolved name", errno);
-  int fd = sys.open(journal_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+const char* journal_name() { return journal_path; }
+
+constexpr char journal_unfound[] = "cannot be found under its resolved name";
+constexpr char journal_remove_before[] = "rm -- ";
+constexpr char journal_remove_after[] = "";
+
+journal_open journal_open_pending(block_handle& journal, const char*& why, block_error& e) {
+  int fd = sys.open(journal_path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
-    if (errno == ENOENT) return 0;
-    if (errno == ELOOP) return refuse_journal("is a symbolic link");
-    return refuse_journal("cannot be opened", errno);
+    if (errno == ENOENT) return journal_open::absent;
+    e = failed();
+    if (errno == ELOOP) {
+      why = "is a symbolic link";
+      e = 0;
+    }
+    return journal_open::failed;
   }
+  journal = fd;
+  return journal_open::opened;
+}
+
+block_error journal_examine(block_handle journal, block_handle, const block_facts& facts, std::uint64_t& size, const char*& why) {
   struct stat st;
-  if (sys.fstat(fd, &st) != 0) {
-    int e = errno;
-    sys.close(fd);
-    return refuse("cannot be completed from its journal, which cannot be examined", e);
-  }
-  const char* bad = nullptr;
-  if (!S_ISREG(st.st_mode)) bad = "is not a regular file";
-  else if (st.st_nlink != 1) bad = "has more than one link";
-  else if (st.st_uid != block_stat.st_uid && st.st_uid != ::geteuid()) bad = "belongs to another user";
-  else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) bad = "can be written by other users";
-  if (bad != nullptr) {
-    sys.close(fd);
-    return refuse_journal(bad);
-  }
-  journal_header h;
-  journal_state js = read_journal(fd, static_cast<std::uint64_t>(st.st_size), h);
-  if (js == journal_state::unreadable) {
-    int e = errno;
-    sys.close(fd);
-    return refuse("cannot be completed from its journal, which cannot be read", e);
-  }
-  if (js == journal_state::cut_short) {
-    // Cut short before the block was touched, or spent: the block stands.
-    if (!drop_journal(fd)) return refuse_journal("cannot be removed", errno);
-    return 0;
-  }
-  const char* why = js == journal_state::earlier
-                        ? "belongs to another block file"
-                        : journal_refusal(h, identity(), static_cast<std::uint64_t>(block_stat.st_size), store);
-  if (why != nullptr) {
-    sys.close(fd);
-    return refuse_journal(why);
-  }
-  if (!apply(h, store) || sys.fsync(block_fd) != 0) {
-    int e = errno;
-    sys.close(fd);
-    return refuse("cannot be written", e);
-  }
-  if (!drop_journal(fd)) return refuse_journal("was applied but cannot be removed", errno);
+  if (sys.fstat(fd_of(journal), &st) != 0) return failed();
+  if (!S_ISREG(st.st_mode)) why = "is not a regular file";
+  else if (st.st_nlink != 1) why = "has more than one link";
+  else if (static_cast<std::uint64_t>(st.st_uid) != facts.owner && st.st_uid != ::geteuid()) why = "belongs to another user";
+  else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) why = "can be written by other users";
+  size = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
 
-// A block made with truncate -s has no space on the disk yet, and an edit
-// could meet a full disk half way. Its space is taken before an edit:
-// reserved by the file system, or else by writing its own bytes back.
-int allocate(const char* data, std::uint32_t cap) {
-  if (static_cast<std::uint64_t>(block_stat.st_blocks) * 512 >= cap) return 0;
-#ifdef __linux__
-  if (sys.fallocate(block_fd, 0, 0, cap) == 0) return 0;
-  if (errno != EOPNOTSUPP && errno != ENOSYS) return refuse("cannot be written", errno);
-#endif
-  if (!posix_io::pwrite_all(block_fd, data, cap, 0)) return refuse("cannot be written", errno);
-  return 0;
-}
-
-std::uint32_t build_journal(const env_block& blk, std::uint32_t from, std::uint32_t length) {
-  return journal_build(journal_store, identity(), static_cast<std::uint64_t>(block_stat.st_size), blk.data, from, length);
-}
-
-int commit_shared(const env_block& blk, std::uint32_t from, std::uint32_t length) {
-  std::uint32_t n = build_journal(blk, from, length);
-  if (!posix_io::pread_all(block_fd, undo_store, length, from)) return refuse("cannot be read", errno);
-  if (!posix_io::pwrite_all(shared_journal_fd, journal_store, n, 0)) return refuse("cannot write its journal", errno);
-  if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from)) {
-    int e = errno;
-    // The old bytes back; only then is the journal void.
-    if (posix_io::pwrite_all(block_fd, undo_store, length, from) && spend_shared_journal()) return refuse("cannot be written", e);
-    return refuse("cannot be written; the next access completes the change from its journal", e);
-  }
-  spend_shared_journal();
-  return 0;
-}
-
-int commit_named(const env_block& blk, std::uint32_t from, std::uint32_t length) {
-  std::uint32_t n = build_journal(blk, from, length);
-  if (!posix_io::pread_all(block_fd, undo_store, length, from)) return refuse("cannot be read", errno);
-  // Exclusively: a name that exists now was not made by this edit.
-  int fd = sys.open(journal_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, block_stat.st_mode & 0644);
+block_error journal_create(const block_facts& facts, block_handle& journal, bool& existed) {
+  int fd = sys.open(journal_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(facts.mode & 0644));
   if (fd < 0) {
-    if (errno == EEXIST) return refuse_journal("appeared while the block was locked");
-    return refuse_journal("cannot be created", errno);
+    existed = errno == EEXIST;
+    return failed();
   }
-  if (!posix_io::pwrite_all(fd, journal_store, n, 0) || sys.fsync(fd) != 0 || !sync_dir()) {
-    int e = errno;
-    sys.unlink(journal_name);
-    sys.close(fd);
-    return refuse_journal("cannot be written", e);
-  }
-  if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from) || sys.fsync(block_fd) != 0) {
-    int e = errno;
-    // The old bytes back; only then is the journal void.
-    if (posix_io::pwrite_all(block_fd, undo_store, length, from) && sys.fsync(block_fd) == 0 && drop_journal(fd))
-      return refuse("cannot be written", e);
-    sys.close(fd);
-    return refuse("cannot be written; the next access completes the change from its journal", e);
-  }
-  // A journal left behind here only holds what the block now holds, and the
-  // next access applies it again before anything else.
-  drop_journal(fd);
+  journal = fd;
   return 0;
 }
+
+// The journal's directory entry (its creation or its removal) on the disk.
+block_error journal_sync_directory() {
+  char dir[PATH_MAX + 16];
+  const char* slash = std::strrchr(journal_path, '/');  // the name is absolute
+  std::size_t d = slash == journal_path ? 1 : static_cast<std::size_t>(slash - journal_path);
+  std::memcpy(dir, journal_path, d);
+  dir[d] = '\0';
+  int d_fd = sys.open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (d_fd < 0) return failed();
+  block_error e = sys.fsync(d_fd) == 0 || errno == EINVAL ? 0 : failed();  // some file systems cannot sync a directory
+  sys.close(d_fd);
+  return e;
+}
+
+block_error journal_remove(block_handle) { return sys.unlink(journal_path) == 0 ? 0 : failed(); }
+
+}  // namespace morvik::host
+
+namespace morvik::blockfile {
+
+namespace {
+
+using host::block_calls;
+using host::block_error;
+using host::block_facts;
+using host::block_handle;
+using host::journal_open;
+
+// ---- the anonymous pair
+
+constexpr int no_fd = -1;
+int pair_block = no_fd;
+int pair_journal = no_fd;
+
+block_error no_reserve(block_handle, const char*, std::uint32_t) { return 0; }  // memory takes no space ahead
+block_error no_sync(block_handle) { return 0; }
+block_error no_directory() { return 0; }
+block_error pair_named(const char*, block_handle, const block_facts&) { return 0; }
+const char* no_name() { return nullptr; }
+
+journal_open pair_open_journal(block_handle& journal, const char*&, block_error&) {
+  journal = pair_journal;
+  return journal_open::opened;
+}
+
+// The pair was checked when it was taken on: its journal is this program's.
+block_error pair_examine_journal(block_handle journal, block_handle, const block_facts&, std::uint64_t& size, const char*&) {
+  struct stat st;
+  if (sys.fstat(static_cast<int>(journal), &st) != 0) return static_cast<block_error>(errno);
+  size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+block_error pair_create_journal(const block_facts&, block_handle& journal, bool&) {
+  journal = pair_journal;
+  return 0;
+}
+
+void keep_open(block_handle) {}
+
+// The pair's journal has no name, is never removed but spent, and neither
+// file has a disk to reach.
+constexpr block_calls pair_calls = [] {
+  block_calls t = host::block_file_calls;
+  t.sync = no_sync;
+  t.reserve = no_reserve;
+  t.name_journal = pair_named;
+  t.journal_name = no_name;
+  t.open_journal = pair_open_journal;
+  t.examine_journal = pair_examine_journal;
+  t.create_journal = pair_create_journal;
+  t.sync_directory = no_directory;
+  t.remove_journal = nullptr;
+  t.close_journal = keep_open;
+  return t;
+}();
 
 bool parse_fd_and_inode(const char*& p, int& fd, std::uint64_t& ino) {
   std::uint64_t v = 0;
@@ -466,41 +395,15 @@ int private_description(int fd) {
   return sys.open(link, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
 }
 
-void forget_block() {
-  if (lock_fd >= 0 && lock_fd != block_fd) sys.close(lock_fd);
-  if (block_fd >= 0 && !is_shared) sys.close(block_fd);
-  block_fd = -1;
-  lock_fd = -1;
-  locked = false;
-  taken_before = false;
-  is_shared = false;
-  shared_journal_fd = -1;
-  journal_named = false;
-}
-
-// Takes the lock, waiting for it within the bound. 0, or -1 after a message.
-int take_lock() {
-  if (locked) return 0;
-  struct flock range = whole_file(F_WRLCK);
-  int st = sys.lock(lock_fd, F_OFD_SETLK, &range);
-  if (st != 0 && (errno == EAGAIN || errno == EACCES || errno == EINTR)) {
-    std::uint32_t seconds = lock_wait_seconds();
-    st = seconds == 0 ? (errno = EAGAIN, -1) : wait_for_lock(seconds);
-    if (st != 0 && errno == EAGAIN) return say_lock_wait_ran_out(block_path, seconds, taken_before);
-  }
-  if (st != 0) return refuse("cannot be locked", errno);
-  locked = true;
-  taken_before = true;
-  return 0;
+// Works on the pair from now on, locked through `own`, a description of its
+// block of this run's own.
+void use_pair(int b, int j, int own, const char* shown) {
+  use_open(pair_calls, shown, b, own);
+  pair_block = b;
+  pair_journal = j;
 }
 
 }  // namespace
-
-void use_path(const char* path) {
-  // A new name: whatever the previous one opened is done with.
-  forget_block();
-  block_path = path;
-}
 
 bool use_shared(const char* setting) {
   // B:INODE,J:INODE, as child_setting writes it.
@@ -513,12 +416,7 @@ bool use_shared(const char* setting) {
   if (b == j || !is_anonymous_file(b, bi, block_seals) || !is_anonymous_file(j, ji, journal_seals)) return false;
   int own = private_description(b);
   if (own < 0) return false;
-  forget_block();
-  block_fd = b;
-  lock_fd = own;
-  shared_journal_fd = j;
-  is_shared = true;
-  block_path = "(shared with the program that started this one)";
+  use_pair(b, j, own, "(shared with the program that started this one)");
   return true;
 }
 
@@ -535,72 +433,15 @@ bool share(const char* data, std::uint32_t capacity) {
     errno = e;
     return false;
   }
-  forget_block();
-  block_fd = b;
-  lock_fd = own;
-  shared_journal_fd = j;
-  is_shared = true;
-  block_path = "(shared with the program it started)";
+  use_pair(b, j, own, "(shared with the program it started)");
   return true;
 }
 
-bool shared() { return is_shared; }
+bool shared() { return &host_calls() == &pair_calls; }
 
 bool child_setting(text_base& entry) {
   entry.assign("MORVIK_MASTER_FD=");
-  return append_fd_and_inode(entry, block_fd) && entry.push_back(',') && append_fd_and_inode(entry, shared_journal_fd);
+  return append_fd_and_inode(entry, pair_block) && entry.push_back(',') && append_fd_and_inode(entry, pair_journal);
 }
-
-int load(char* store, bool edit, env_block& blk) {
-  if (block_fd < 0) {
-    block_fd = sys.open(block_path, O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
-    if (block_fd < 0) return refuse("cannot be opened for reading and writing", errno);
-    lock_fd = block_fd;  // opened by this run: the description is its own
-  }
-  if (take_lock() != 0) return -1;
-  if (sys.fstat(block_fd, &block_stat) != 0) return refuse("cannot be examined", errno);
-  if (!S_ISREG(block_stat.st_mode)) return refuse("is not a regular file");
-  if (block_stat.st_size > static_cast<off_t>(max_block)) return refuse("is larger than 1 MiB");
-  if (block_stat.st_size == 0) return refuse("is empty (a block of N bytes is made with: truncate -s N FILE)");
-  // Each name of a block would look for a journal of its own.
-  if (!is_shared && block_stat.st_nlink > 1) {
-    char digits[24];
-    std::string_view n(digits, write_decimal(digits, static_cast<std::uint64_t>(block_stat.st_nlink)));
-    con_say({"morvik: master environment ", block_path, ": has ", n, " names; keep one\n"});
-    return refuse_quietly();
-  }
-  auto cap = static_cast<std::uint32_t>(block_stat.st_size);
-  if (!posix_io::pread_all(block_fd, store, cap, 0)) return refuse("cannot be read", errno);
-  if ((is_shared ? settle_shared(store) : settle_named(store)) != 0) return -1;
-  if (!block_well_formed(store, cap)) return refuse("is not a well-formed environment block (no closing NUL)");
-  if (edit && !is_shared && allocate(store, cap) != 0) return -1;
-  blk.data = store;
-  blk.capacity = cap;
-  return 0;
-}
-
-int commit(const env_block& blk, std::uint32_t from, std::uint32_t to) {
-  if (to > blk.capacity) to = blk.capacity;
-  if (from >= to) return 0;
-  // A change within one page is written by one copy into one page of the
-  // file cache, which a kill cannot cut in half: it needs no journal. A
-  // write that fails part way (a full disk, an I/O error) puts back the
-  // bytes it replaced.
-  if (from / page_size == (to - 1) / page_size) {
-    std::uint32_t length = to - from;
-    if (!posix_io::pread_all(block_fd, undo_store, length, from)) return refuse("cannot be read", errno);
-    if (!posix_io::pwrite_all(block_fd, blk.data + from, length, from)) {
-      int e = errno;
-      if (posix_io::pwrite_all(block_fd, undo_store, length, from)) return refuse("cannot be written", e);
-      return refuse("cannot be written, and the bytes it replaced cannot be put back", e);
-    }
-    return 0;
-  }
-  return is_shared ? commit_shared(blk, from, to - from) : commit_named(blk, from, to - from);
-}
-
-void release() {}
-
-void let_go() { unlock(); }
 
 }  // namespace morvik::blockfile

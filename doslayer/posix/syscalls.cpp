@@ -61,7 +61,7 @@ int memfd_create_call(const char* name, unsigned flags) { return ::memfd_create(
 
 }  // namespace
 
-constexpr syscall_table real_syscalls = {
+constexpr posix_calls real_posix_calls = {
     .open = open_call,
     .openat = openat_call,
     .close = ::close,
@@ -91,8 +91,8 @@ constexpr syscall_table real_syscalls = {
     .closedir = ::closedir,
 };
 
-constinit syscall_table sys = real_syscalls;
+constinit posix_calls sys = real_posix_calls;
 
-void dos_test_use_syscalls(const syscall_table* table) { sys = table != nullptr ? *table : real_syscalls; }
+void dos_test_use_posix_calls(const posix_calls* table) { sys = table != nullptr ? *table : real_posix_calls; }
 
 }  // namespace morvik

@@ -1,8 +1,10 @@
 // The system calls by which the POSIX layer reaches files, the block file
 // and directory listings, as one table of pointers: the system's own calls
 // by default. A test puts a table of its own in place to make one call fail
-// at a chosen moment (a short write, a full disk, an I/O error, an
-// interrupted lock), which no kill of the process can reach.
+// at a chosen moment (a read of a file that fails part way, a listing cut
+// short), which no kill of the process can reach, or to take from the host
+// what it may lack (a file's birth time). The block file's faults are made
+// on its own table (doslayer/blockfile_host.h).
 //
 // The table is filled when the program is loaded (constant initialisation):
 // there is no start-up work, and a call costs one indirect call.
@@ -18,7 +20,7 @@
 
 namespace morvik {
 
-struct syscall_table {
+struct posix_calls {
   int (*open)(const char* path, int flags, mode_t mode);
   int (*openat)(int dir_fd, const char* path, int flags, mode_t mode);
   int (*close)(int fd);
@@ -52,12 +54,12 @@ struct syscall_table {
 };
 
 // What the layer calls.
-extern syscall_table sys;
+extern posix_calls sys;
 // The system's own calls, which a test's table falls back on.
-extern const syscall_table real_syscalls;
+extern const posix_calls real_posix_calls;
 
 // Test seam: the layer calls through `table` from now on; nullptr puts the
 // system's own calls back.
-void dos_test_use_syscalls(const syscall_table* table);
+void dos_test_use_posix_calls(const posix_calls* table);
 
 }  // namespace morvik

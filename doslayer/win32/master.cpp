@@ -1,13 +1,13 @@
 // The kinds of master environment on Windows: a block file named by
-// MORVIK_MASTER (win32/blockfile.cpp), else the environment of the command
+// MORVIK_MASTER (doslayer/blockfile.cpp), else the environment of the command
 // interpreter that runs the program, edited in place in that process
 // (win32/master_interp.cpp). A run whose parent is no interpreter reads a
 // copy of its own environment and cannot store.
 #include <cstring>
 
+#include "doslayer/blockfile.h"
 #include "doslayer/master_host.h"
 #include "doslayer/process.h"
-#include "doslayer/win32/blockfile.h"
 #include "doslayer/win32/master_interp.h"
 
 namespace morvik {
