@@ -19,11 +19,14 @@
 #include "doslayer/drives.h"
 #include "doslayer/fs_calls.h"
 #include "doslayer/process.h"
+#include "doslayer/test_environment.h"
 #include "doslayer/test_fake_host.h"
 
 namespace morvik::testing {
 
-class drive_tree : public ::testing::Test {
+class drive_tree : public startup_environment<drive_tree> {
+  friend class startup_environment<drive_tree>;
+
  protected:
   void SetUp() override {
     fake_host::current() = &fake_;
@@ -42,45 +45,6 @@ class drive_tree : public ::testing::Test {
   fake_host& fake() { return fake_; }
   // The host path of `rel` below the tree's top.
   std::string host(const std::string& rel) const { return rel.empty() || rel == "." ? "/" : "/" + rel; }
-
-  // ---- the start-up environment ----
-
-  // Sets (or with nullptr removes) a variable; apply() lets the layer see it.
-  void set_variable(const std::string& name, const char* value) {
-    if (value != nullptr) {
-      vars_[name] = value;
-    } else {
-      vars_.erase(name);
-    }
-  }
-  // Drive `letter` on `rel` below the top (which need not exist).
-  void mount(char letter, const std::string& rel) { set_variable(std::string("MORVIK_DRIVE_") + letter, host(rel).c_str()); }
-  // The whole environment afresh, then apply(): NAME=value entries, with
-  // "@X=dir" standing for drive X on `dir` below the top, made if missing.
-  void environment(std::initializer_list<std::string> entries) {
-    vars_.clear();
-    for (const std::string& e : entries) {
-      if (e.size() > 3 && e[0] == '@' && e[2] == '=') {
-        make_dir(e.substr(3));
-        mount(e[1], e.substr(3));
-      } else {
-        const std::size_t eq = e.find('=');
-        set_variable(e.substr(0, eq), e.substr(eq + 1).c_str());
-      }
-    }
-    apply();
-  }
-  // Starts the layer afresh on the environment, as a new run of the program
-  // would: drive settings and the host's current directory read again.
-  void apply() {
-    entries_.clear();
-    for (const auto& [name, value] : vars_) entries_.push_back(name + "=" + value);
-    pointers_.clear();
-    for (std::string& e : entries_) pointers_.push_back(e.data());
-    pointers_.push_back(nullptr);
-    dos_startup(pointers_.data());
-    dos_drives_reset();
-  }
 
   // ---- the tree ----
 
@@ -142,9 +106,6 @@ class drive_tree : public ::testing::Test {
   }
 
   fake_host fake_;
-  std::map<std::string, std::string> vars_;
-  std::vector<std::string> entries_;
-  std::vector<char*> pointers_;
 };
 
 }  // namespace morvik::testing
