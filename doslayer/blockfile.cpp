@@ -56,6 +56,11 @@ struct block_state {
   bool locked = false;
   bool taken_before = false;  // the run held the lock once and let it go
   bool journal_named = false;
+  // No journal is pending: none was found since the lock was taken, and no
+  // journaled edit was made since. Only a run that holds the lock makes a
+  // journal, so while it holds the lock a run looks for one once, not at
+  // every access.
+  bool settled = false;
   host::block_facts facts;
 };
 block_state bs;
@@ -120,6 +125,7 @@ int take_lock() {
   if (e != 0) return refuse("cannot be locked", e);
   bs.locked = true;
   bs.taken_before = true;
+  bs.settled = false;
   return 0;
 }
 
@@ -142,6 +148,7 @@ block_error drop_journal(block_handle j) {
 // Completes or clears what a killed writer left, in the block and in `store`,
 // which holds the block as read. 0 when the block may be used.
 int settle(char* store) {
+  if (bs.settled) return 0;
   const host::block_calls& calls = io();
   if (!bs.journal_named) {
     if (block_error e = calls.name_journal(bs.path, bs.file, bs.facts); e != 0) return refuse(host::journal_unfound, e);
@@ -151,7 +158,10 @@ int settle(char* store) {
   const char* why = nullptr;
   block_error e = 0;
   journal_open found = calls.open_journal(j, why, e);
-  if (found == journal_open::absent) return 0;
+  if (found == journal_open::absent) {
+    bs.settled = true;
+    return 0;
+  }
   if (found == journal_open::failed) return refuse_journal(why != nullptr ? why : "cannot be opened", e);
   std::uint64_t size = 0;
   if ((e = calls.examine_journal(j, bs.file, bs.facts, size, why)) != 0) {
@@ -217,9 +227,10 @@ int commit_journalled(const env_block& blk, std::uint32_t from, std::uint32_t le
     calls.close_journal(j);
     return refuse("cannot be written; the next access completes the change from its journal", e);
   }
-  // A journal left behind here only holds what the block now holds, and the
-  // next access applies it again before anything else.
+  // A journal left behind here (not removed, or only marked spent) holds
+  // what the block now holds, and the next access looks for it again.
   drop_journal(j);
+  bs.settled = false;
   return 0;
 }
 

@@ -437,6 +437,37 @@ TEST_F(BlockFileFaults, AFailedReplayIsRetriedByTheNextAccess) {
   }
 }
 
+// A run looks for a pending journal once while it holds the lock, and again
+// after each journaled edit: a journal its own edit could only mark spent
+// (its removal failed) is cleared before its next one, in the same run.
+TEST_F(BlockFileFaults, ARunClearsTheJournalItLeftBeforeItsNextEdit) {
+  make_block();
+  const std::string first = multi_page_block();
+  const fault_plan no_removal = plan(fc::unlink, ff::journal, fk::fail, fe::io_error);
+  auto edit_to = [&](const std::string& from_block, const std::string& to_block) {
+    env_block blk;
+    if (blockfile::load(store_, true, blk) != 0) return -1;
+    std::uint32_t from = 0;
+    while (from < capacity && from_block[from] == to_block[from]) ++from;
+    std::uint32_t to = capacity;
+    while (to > from && from_block[to - 1] == to_block[to - 1]) --to;
+    std::memcpy(blk.data + from, to_block.data() + from, to - from);
+    return blockfile::commit(blk, from, to);
+  };
+  ::testing::internal::CaptureStderr();
+  blockfile::use_path(path_.c_str());
+  dos_test_inject_fault(&no_removal);
+  EXPECT_EQ(edit_to(old_block, first), 0);
+  EXPECT_GE(dos_test_faults_struck(), 1) << "the fault never happened";
+  dos_test_inject_fault(nullptr);
+  // Back to the old block, through a journal again, without letting go.
+  EXPECT_EQ(edit_to(first, old_block), 0);
+  blockfile::let_go();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(state_of(file(), first), "old");
+  check_later_runs(old_block, "after the run");
+}
+
 // A block with a second name would have a second journal: refused, untouched.
 TEST_F(BlockFileFaults, ABlockWithTwoNamesIsRefused) {
   make_block();
