@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "doslayer/blockfile_host.h"
+#include "doslayer/dosname.h"
 #include "doslayer/fault_seam_host.h"
+#include "doslayer/fs_calls.h"
 
 namespace morvik {
 
@@ -167,6 +169,78 @@ constexpr host::block_calls faulty_block_calls = {
     .error_text = faulty_error_text,
 };
 
+// ---- the file services' calls, struck as the plan says
+
+// The calls the faulty ones below were put over (a test's fake host, or the
+// host's own), and whether they are in place.
+fs_calls beneath;
+bool files_struck = false;
+
+// A failing call of the host's: its error is left as the host's last one.
+void fail_as_host() { host::fault_error_current(plan.error); }
+
+// A read as the host's is made (files_host.h): an interrupted one is made
+// again, a cut one reads half of what was asked.
+long long faulty_file_read(std::intptr_t handle, void* buf, std::size_t n) {
+  for (;;) {
+    verdict v = fault::judge(fault_call::read, fault_file::file);
+    if (v == verdict::fail) {
+      if (plan.error == fault_error::interrupted) continue;
+      fail_as_host();
+      return -1;
+    }
+    long long got = beneath.file_read(handle, buf, v == verdict::pass || n < 2 ? n : n / 2);
+    if (v == verdict::cut_and_kill) host::fault_kill();
+    return got;
+  }
+}
+
+// A write of all `n` bytes as the host's is made: a cut one writes half and
+// goes on with the rest, as the host's loop does after a short write.
+bool faulty_file_write(std::intptr_t handle, const void* data, std::size_t n) {
+  const char* p = static_cast<const char*>(data);
+  do {
+    verdict v = fault::judge(fault_call::write, fault_file::file);
+    if (v == verdict::fail) {
+      if (plan.error == fault_error::interrupted) continue;
+      fail_as_host();
+      return false;
+    }
+    std::size_t k = v == verdict::pass || n < 2 ? n : n / 2;
+    if (!beneath.file_write(handle, p, k)) return false;
+    p += k;
+    n -= k;
+    if (v == verdict::cut_and_kill) host::fault_kill();
+  } while (n > 0);
+  return true;
+}
+
+// A directory whose read fails is no listing, as the host's read cut short.
+std::uint16_t faulty_read_directory(const host_path_text& dir, dosfs::listing& l) {
+  if (fault::judge(fault_call::readdir, fault_file::directory) == verdict::fail) {
+    fail_as_host();
+    return dos_err_access_denied;
+  }
+  return beneath.read_directory(dir, l);
+}
+
+// Puts the faulty file calls over those in place (`on`), or those back
+// while the faulty ones are still in place.
+void strike_files(bool on) {
+  if (on == files_struck) return;
+  files_struck = on;
+  if (!on) {
+    if (host_fs.file_read == faulty_file_read) dos_test_use_fs_calls(&beneath);
+    return;
+  }
+  beneath = host_fs;
+  fs_calls faulty = beneath;
+  faulty.file_read = faulty_file_read;
+  faulty.file_write = faulty_file_write;
+  faulty.read_directory = faulty_read_directory;
+  dos_test_use_fs_calls(&faulty);
+}
+
 // ---- the text form
 
 // The text forms of a plan's fields, in the order of their enumerations.
@@ -254,12 +328,12 @@ void dos_test_inject_fault(const fault_plan* p) {
   journal = host::no_block_handle;
   if (p == nullptr) {
     dos_test_use_block_calls(nullptr);
-    host::fault_system_calls(false);
+    strike_files(false);
     return;
   }
   plan = *p;
   dos_test_use_block_calls(&faulty_block_calls);
-  host::fault_system_calls(true);
+  strike_files(true);
 }
 
 int dos_test_faults_struck() { return struck; }

@@ -2,14 +2,16 @@
 // made to fail at a chosen moment, as a full disk, a failing device, an
 // interrupted lock or a killed process would, every other call passed to
 // the host. The block file's calls are struck through its table
-// (doslayer/blockfile_host.h) on every host; a host that reaches files and
-// listings through a table of its own (the POSIX host's system calls) has
-// their reads struck as well.
+// (doslayer/blockfile_host.h), and the reads and writes of files and the
+// reads of directories through the file services' table
+// (doslayer/fs_calls.h, over the calls in place, a test's fake host too),
+// alike on every host.
 //
 // A fault is named by the call, the kind of file it is made on, and which of
 // those calls it strikes: the nth one, and with `lasting` every later one
-// too. The kind of file: the block file's journal, the directory that holds
-// it (its sync), or any other file (the block file, a file being read). Its
+// too. The kind of file: the block file's journal, a directory (the one
+// that holds the journal, its sync; one being listed), or any other file
+// (the block file, a file being read or written). Its
 // error is one of a few kinds, which each host makes its own error of.
 #pragma once
 
@@ -21,7 +23,8 @@ namespace morvik {
 // created), pread and pwrite (any transfer of the block or the journal),
 // fsync, lock, fstat (the block or the journal examined), unlink (the
 // journal removed), fallocate (the space of a sparse block taken). The
-// calls of files and listings: read, write, readdir.
+// calls of files and listings: read and write (a file's, as a stream reads
+// or writes it), readdir (the read of a directory's whole listing).
 enum class fault_call : std::uint8_t { open, read, write, pread, pwrite, fsync, lock, fstat, unlink, fallocate, readdir };
 
 enum class fault_file : std::uint8_t { any, file, journal, directory };

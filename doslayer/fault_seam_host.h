@@ -1,7 +1,6 @@
 // For tests only: what the fault seam (doslayer/fault_seam.cpp) shares with
 // its host's part (each host folder's fault_seam.cpp), which makes the
-// host's own errors and kills, and strikes the calls of files and listings
-// where the host reaches them through a table.
+// host's own errors and kills.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +29,8 @@ std::uint32_t fault_error_code(fault_error e, bool of_lock);
 // Ends the process as a kill would (fault_killed_status).
 [[noreturn]] void fault_kill();
 
-// Puts the host's table of system calls that strikes files and listings in
-// place (`on`), or its own calls back.
-void fault_system_calls(bool on);
+// Makes `e` the host's last error (errno, the thread's last error), as a
+// failing call of the host's leaves it.
+void fault_error_current(fault_error e);
 
 }  // namespace morvik::host

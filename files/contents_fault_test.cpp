@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "core/test_support.h"
@@ -97,6 +98,45 @@ TEST_F(ReadFaults, AFailedReadFailsTheCall) {
   }
 }
 
+// A write of the file services under a failing call: one that fails (at
+// once or after part of the line) fails the call with "can't write"; an
+// interrupted or short one goes on and writes the whole line.
+TEST_F(ReadFaults, AFailedWriteFailsTheCall) {
+  struct write_row {
+    fault_plan fault;
+    const char* message;  // nullptr: the whole line is written
+    const char* written;  // what the file holds afterwards
+  };
+  auto write_fault = [](fault_kind kind, fault_error error, bool lasting = false) {
+    fault_plan p = read_fault(kind, error, 1, lasting);
+    p.call = fault_call::write;
+    return p;
+  };
+  const char* cant = "write(out,hello): can't write\n";
+  const write_row rows[] = {
+      {write_fault(fault_kind::fail, fault_error::io_error), cant, ""},
+      {write_fault(fault_kind::fail, fault_error::no_space), cant, ""},
+      {write_fault(fault_kind::short_then_fail, fault_error::no_space), cant, "hel"},
+      {write_fault(fault_kind::fail, fault_error::interrupted), nullptr, "hello\r\n"},
+      {write_fault(fault_kind::short_transfer, fault_error::none, true), nullptr, "hello\r\n"},
+  };
+  for (const write_row& r : rows) {
+    SCOPED_TRACE(r.written);
+    std::filesystem::remove(host("c/out"));
+    dos_test_inject_fault(&r.fault);
+    testing::outcome o = testing::evaluate("write(out,hello)");
+    int struck = dos_test_faults_struck();
+    dos_test_inject_fault(nullptr);
+    EXPECT_GE(struck, 1) << "the fault never happened";
+    EXPECT_EQ(o.status != 0, r.message != nullptr);
+    EXPECT_EQ(o.err, r.message != nullptr ? r.message : "");
+    EXPECT_EQ(contents("c/out"), r.written);
+    // The next call writes its line whole.
+    testing::check_calls({{"write(out,again)", "again"}});
+    EXPECT_EQ(contents("c/out"), std::string(r.written) + "again\r\n");
+  }
+}
+
 // Two files of one size whose second read fails: diff cannot tell whether
 // they are the same, and says so.
 TEST_F(ReadFaults, DiffDoesNotCallPartlyReadFilesTheSame) {
@@ -130,14 +170,15 @@ TEST_F(ReadFaults, ABatchScriptStopsAtAFailedRead) {
 }
 
 // A directory whose listing cannot be read whole is not listed in part,
-// and the next search reads it afresh.
+// and the next search reads it afresh. (The host's own read of a directory
+// cut short part way is its host's test: posix/find_test.cpp.)
 TEST_F(ReadFaults, AListingCutShortIsNoListing) {
   for (int i = 0; i < 50; ++i) make_file("c/d/f" + std::to_string(i) + ".txt");
   fault_plan p;
   p.call = fault_call::readdir;
   p.kind = fault_kind::fail;
   p.error = fault_error::io_error;
-  p.nth = 10;
+  p.nth = 1;
   dos_test_inject_fault(&p);
   testing::outcome o = testing::evaluate("matches(d\\*.txt)");
   EXPECT_GE(dos_test_faults_struck(), 1) << "the fault never happened";

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "doslayer/drives.h"
 #include "doslayer/find.h"
+#include "doslayer/posix/syscalls.h"
 #include "doslayer/test_host_tree.h"
 
 namespace morvik {
@@ -52,6 +55,35 @@ TEST_F(PosixSearch, EntriesShowWhatTheHostHolds) {
   // target's facts the others.
   EXPECT_EQ(entries("D:\\*.*", 0), "PLAIN:20|RO:21|TOFILE:20|");
   EXPECT_EQ(entries("D:\\*.*", 0x04), "BROKEN:04|PIPE:04|PLAIN:20|RO:21|TOFILE:20|");
+}
+
+// The host's read of a directory fails part way: the 10th readdir fails.
+int readdirs = 0;
+struct dirent* readdir_failing_the_tenth(DIR* dir) {
+  if (++readdirs == 10) {
+    errno = EIO;
+    return nullptr;
+  }
+  return real_posix_calls.readdir(dir);
+}
+
+// A directory whose read fails part way is no listing: the search finds
+// none of the entries read before the failure, and the next search reads
+// the directory afresh.
+TEST_F(PosixSearch, AListingCutShortIsNoListing) {
+  for (int i = 0; i < 50; ++i) make_file("d/f" + std::to_string(i) + ".txt");
+  mount('D', "d");
+  apply();
+  posix_calls failing = real_posix_calls;
+  failing.readdir = readdir_failing_the_tenth;
+  readdirs = 0;
+  dos_test_use_posix_calls(&failing);
+  std::string cut = entries("D:\\*.TXT", 0);
+  dos_test_use_posix_calls(nullptr);
+  EXPECT_GE(readdirs, 10) << "the directory was never read so far";
+  EXPECT_EQ(cut, "");
+  std::string whole = entries("D:\\*.TXT", 0);
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), '|'), 50) << whole;
 }
 
 }  // namespace

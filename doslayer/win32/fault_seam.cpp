@@ -1,6 +1,5 @@
 // For tests only: the Windows host's part of the fault seam. Its errors are
-// the system's error codes, a kill ends the process at once, and only the
-// block file's calls are struck (files and listings are reached directly).
+// the system's error codes, and a kill ends the process at once.
 #include <windows.h>
 
 #include "doslayer/fault_seam_host.h"
@@ -25,6 +24,6 @@ void fault_kill() {
   ExitProcess(fault_killed_status);
 }
 
-void fault_system_calls(bool) {}
+void fault_error_current(fault_error e) { SetLastError(fault_error_code(e, false)); }
 
 }  // namespace morvik::host
