@@ -12,6 +12,7 @@
 #include "core/dispatch.h"
 #include "core/evaluator.h"
 #include "core/handler.h"
+#include "doslayer/console.h"
 #include "doslayer/master.h"
 
 namespace morvik::testing {
@@ -46,11 +47,28 @@ struct outcome {
   std::string err;     // what was written on the standard error stream
 };
 
+// What the program writes on the standard error stream, byte for byte on
+// every host (a capture of the stream itself would read it back in the
+// host's text mode).
+inline std::string& captured_errors() {
+  static std::string err;
+  return err;
+}
+inline int capture_error(const char* data, std::size_t n) {
+  captured_errors().append(data, n);
+  return 0;
+}
+template <typename Call>
+outcome with_errors_captured(Call&& call) {
+  captured_errors().clear();
+  dos_test_use_error_stream(capture_error);
+  int st = call();
+  dos_test_use_error_stream(nullptr);
+  return outcome{st, st == 0 ? std::string(result_buf.view()) : std::string(), captured_errors()};
+}
+
 inline outcome evaluate(const std::string& expr) {
-  ::testing::internal::CaptureStderr();
-  int st = evaluate_expression(expr);
-  outcome o{st, st == 0 ? std::string(result_buf.view()) : std::string(), ::testing::internal::GetCapturedStderr()};
-  return o;
+  return with_errors_captured([&] { return evaluate_expression(expr); });
 }
 
 // One call through the function table, as the evaluator makes it: the
@@ -58,10 +76,7 @@ inline outcome evaluate(const std::string& expr) {
 inline outcome dispatch(std::string_view name, const std::string& args) {
   text a(args);
   EXPECT_FALSE(a.overflowed()) << "the test's argument text is too long";
-  ::testing::internal::CaptureStderr();
-  int st = dispatch_function(name, a);
-  outcome o{st, st == 0 ? std::string(result_buf.view()) : std::string(), ::testing::internal::GetCapturedStderr()};
-  return o;
+  return with_errors_captured([&] { return dispatch_function(name, a); });
 }
 
 // A call and what it must give, one row of a table: on success its result,

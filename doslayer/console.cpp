@@ -17,6 +17,8 @@ std::size_t out_len = 0;
 int out_error = 0;
 int err_error = 0;
 
+int (*error_stream_of_test)(const char* data, std::size_t n) = nullptr;
+
 void write_out(const char* data, std::size_t n) {
   if (out_error == 0) out_error = host::console_write(con_stream::out, data, n);
 }
@@ -32,7 +34,9 @@ void con_flush() {
 void con_write(con_stream stream, std::string_view s) {
   if (stream == con_stream::err) {
     con_flush();
-    if (err_error == 0 && !s.empty()) err_error = host::console_write(con_stream::err, s.data(), s.size());
+    if (err_error == 0 && !s.empty())
+      err_error = error_stream_of_test != nullptr ? error_stream_of_test(s.data(), s.size())
+                                                  : host::console_write(con_stream::err, s.data(), s.size());
     return;
   }
   if (s.size() > sizeof out_buf - out_len) {
@@ -78,5 +82,7 @@ void con_forget_errors() {
   out_error = 0;
   err_error = 0;
 }
+
+void dos_test_use_error_stream(int (*write)(const char* data, std::size_t n)) { error_stream_of_test = write; }
 
 }  // namespace morvik

@@ -2,6 +2,7 @@
 // `echo`) and the standard error stream (messages, prompts, banner, colours).
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
@@ -25,5 +26,10 @@ void con_say(std::initializer_list<std::string_view> parts);
 int con_finish(int code);
 // Forgets the failed writes (a test's streams start afresh).
 void con_forget_errors();
+
+// Test seam: the error stream's writes go to `write` (0: written, else an
+// error code) in place of the host's, byte for byte as the program writes
+// them; nullptr puts the host's back.
+void dos_test_use_error_stream(int (*write)(const char* data, std::size_t n));
 
 }  // namespace morvik
