@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,8 +91,34 @@ TEST(FunctionsMd, DescribesEveryFunctionAndNothingElse) {
 
 // Where a document counts the functions ("95 functions", "95 built-in
 // functions", across a line end too), it counts those of the table.
+// The numbers that stand before "functions" or "built-in functions" in
+// `text`, with blanks or line ends between.
+std::vector<std::string> function_counts(const std::string& text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto word = [&](char c) { return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  const std::string noun = "functions";
+  const std::string adjective = "built-in";
+  std::vector<std::string> counts;
+  for (std::size_t at = text.find(noun); at != std::string::npos; at = text.find(noun, at + 1)) {
+    if (at + noun.size() < text.size() && word(text[at + noun.size()])) continue;
+    std::size_t q = at;
+    while (q > 0 && blank(text[q - 1])) --q;
+    if (q == at) continue;
+    if (q >= adjective.size() && text.compare(q - adjective.size(), adjective.size(), adjective) == 0) {
+      std::size_t r = q - adjective.size();
+      q = r;
+      while (q > 0 && blank(text[q - 1])) --q;
+      if (q == r) continue;
+    }
+    std::size_t d = q;
+    while (d > 0 && digit(text[d - 1])) --d;
+    if (d < q) counts.push_back(text.substr(d, q - d));
+  }
+  return counts;
+}
+
 TEST(Documents, CountTheFunctionsOfTheTable) {
-  const std::regex count(R"((\d+)\s+(built-in\s+)?functions\b)");
   std::vector<std::string> files = {"README.md", "morvik.1", "MORVIK.DOC", "packaging/package.cmake"};
   for (const auto& entry : std::filesystem::directory_iterator(std::string(MORVIK_SOURCE_DIR) + "/docs")) {
     if (entry.path().extension() == ".md") files.push_back("docs/" + entry.path().filename().string());
@@ -102,8 +127,8 @@ TEST(Documents, CountTheFunctionsOfTheTable) {
   for (const std::string& file : files) {
     const std::string text = source_file(file);
     EXPECT_FALSE(text.empty()) << file;
-    for (std::sregex_iterator m(text.begin(), text.end(), count), end; m != end; ++m) {
-      EXPECT_EQ((*m)[1].str(), std::to_string(function_count)) << file << ": " << m->str();
+    for (const std::string& n : function_counts(text)) {
+      EXPECT_EQ(n, std::to_string(function_count)) << file << ": " << n << " functions";
       ++counts;
     }
   }
