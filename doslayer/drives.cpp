@@ -30,7 +30,7 @@ drive_table table;  // constant-initialised: nothing runs at start-up
 char* copy_of(std::string_view s) {
   char* r = static_cast<char*>(std::malloc(s.size() + 1));
   if (r == nullptr) std::abort();
-  std::memcpy(r, s.data(), s.size());
+  if (!s.empty()) std::memcpy(r, s.data(), s.size());
   r[s.size()] = '\0';
   return r;
 }
