@@ -405,14 +405,18 @@ set MORVIK_LOCK_WAIT=1
 morvik N=held
 echo status %errorlevel% >rc.txt
 EOF
-LANG=C.UTF-8 /bin/sh "$WINE_RUN" "$WINE" envtool.exe hold-lock block 8 </dev/null >"$TMP/held.out" 2>/dev/null &
+# The holder holds the lock far longer than a busy machine needs to start
+# the batch file, and is ended once the batch file has run.
+LANG=C.UTF-8 /bin/sh "$WINE_RUN" "$WINE" envtool.exe hold-lock block 120 </dev/null >"$TMP/held.out" 2>/dev/null &
 holder=$!
-for _ in $(seq 200); do grep -q held "$TMP/held.out" 2>/dev/null && break; sleep 0.05; done
+for _ in $(seq 1200); do grep -q held "$TMP/held.out" 2>/dev/null && break; sleep 0.05; done
+grep -q held "$TMP/held.out" 2>/dev/null || fail "held lock: the helper never held the lock"
 run_batch heldstore
 expect "held lock: status" "$(file rc.txt)" "status 255 "
 expect "held lock: message" "$err" "morvik: master environment block: in use by another program (waited 1 s; MORVIK_LOCK_WAIT sets the wait)"
 expect "held lock: the block" "$(block_entries)" "N=1000"
-wait "$holder"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
 
 # The interpreter's lock is held for a run too: of two long scripts side by
 # side that will not wait, one finds the other's lock.
