@@ -1,6 +1,7 @@
 #include "doslayer/listing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "base/text.h"
@@ -13,21 +14,24 @@ struct key12 {
   char c[dos_name_max];
 };
 
-// Byte order of two 12-byte names, compared as big-endian words.
-std::uint64_t word8(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return __builtin_bswap64(v);
-}
-std::uint32_t word4(const char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return __builtin_bswap32(v);
-}
+// Byte order of two 12-byte names: the first byte in which they differ
+// decides. Read as little-endian words, that byte is where the lowest bit of
+// their difference lies (no byte swap, which a 386 does not have).
+static_assert(std::endian::native == std::endian::little);
 bool key_less(const char* a, const char* b) {
-  std::uint64_t x = word8(a), y = word8(b);
-  if (x != y) return x < y;
-  return word4(a + 8) < word4(b + 8);
+  std::uint64_t x, y;
+  std::memcpy(&x, a, 8);
+  std::memcpy(&y, b, 8);
+  if (x == y) {
+    std::uint32_t u, v;
+    std::memcpy(&u, a + 8, 4);
+    std::memcpy(&v, b + 8, 4);
+    if (u == v) return false;
+    x = u;
+    y = v;
+  }
+  const int at = __builtin_ctzll(x ^ y) & ~7;
+  return ((x >> at) & 0xFF) < ((y >> at) & 0xFF);
 }
 
 // An open-addressing table of 12-byte keys (all-zero is "empty"): which
