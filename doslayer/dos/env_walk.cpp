@@ -12,9 +12,7 @@ constexpr std::uint32_t mcb_paragraphs = 3;
 std::uint32_t base_of(std::uint32_t segment) { return segment << 4; }
 
 // Whether the `n` bytes from `linear` lie within low memory.
-bool readable(const low_memory& mem, std::uint32_t linear, std::uint32_t n) {
-  return linear < mem.end && n <= mem.end - linear;
-}
+bool readable(const low_memory& mem, std::uint32_t linear, std::uint32_t n) { return linear < mem.end && n <= mem.end - linear; }
 
 std::uint16_t word_at(const low_memory& mem, std::uint32_t linear) {
   const std::uint8_t* p = mem.at(linear);

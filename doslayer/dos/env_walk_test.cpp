@@ -84,8 +84,7 @@ const walk_case walk_cases[] = {
     {"the last MCB of the chain", [] { image[(env_seg - 1) << 4] = 'Z'; }, shell, nullptr},
     {"the environment belongs to another PSP", [] { put_mcb(env_seg, 'M', 0x0200, 68); }, shell,
      "the environment at 012Bh belongs to the program at 0200h, not to the command interpreter at 0118h"},
-    {"the entries do not end within the block",
-     [] { std::memset(&image[env_seg << 4], 'A', 68 * 16); }, shell,
+    {"the entries do not end within the block", [] { std::memset(&image[env_seg << 4], 'A', 68 * 16); }, shell,
      "the entries of the environment at 012Bh do not end within it"},
     {"no environment word and no block after the interpreter's",
      [] {
@@ -131,7 +130,8 @@ TEST(EnvWalk, AZeroEnvironmentWordMeansTheBlockAfterTheInterpretersOwn) {
 }
 
 TEST(EnvWalk, CapacityIsSixteenTimesTheParagraphs) {
-  for (std::uint16_t paragraphs : {std::uint16_t{1}, std::uint16_t{10}, std::uint16_t{68}, std::uint16_t{256}, std::uint16_t{2048}}) {
+  for (std::uint16_t paragraphs :
+       {std::uint16_t{1}, std::uint16_t{10}, std::uint16_t{68}, std::uint16_t{256}, std::uint16_t{2048}}) {
     lay_out_shell(env_seg, paragraphs);
     put_entries(env_seg, {});
     interpreter_env found;
