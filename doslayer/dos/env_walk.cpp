@@ -5,7 +5,10 @@ namespace morvik::dos {
 namespace {
 
 constexpr std::uint32_t psp_size = 0x100;
+constexpr std::uint32_t psp_parent = 0x16;
 constexpr std::uint32_t psp_environment = 0x2C;
+constexpr std::uint32_t mcb_name = 8;
+constexpr int max_parents = 32;
 constexpr std::uint32_t mcb_owner = 1;
 constexpr std::uint32_t mcb_paragraphs = 3;
 
@@ -23,6 +26,37 @@ void append_segment(text_base& out, std::uint32_t segment) {
   static constexpr char digits[] = "0123456789ABCDEF";
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(segment >> shift) & 0xF]);
   out.push_back('h');
+}
+
+bool is_psp(const low_memory& mem, std::uint32_t segment) {
+  return segment != 0 && readable(mem, base_of(segment), psp_size) && mem.at(base_of(segment))[0] == 0xCD &&
+         mem.at(base_of(segment))[1] == 0x20;
+}
+
+// Whether the MCB before the PSP at `segment` names its program COMMAND
+// (DOS 4 and later write the name there, without its extension).
+bool named_command(const low_memory& mem, std::uint32_t segment) {
+  if (!readable(mem, base_of(segment - 1), 16)) return false;
+  const std::uint8_t* name = mem.at(base_of(segment - 1) + mcb_name);
+  static constexpr char command[] = "COMMAND";
+  for (int i = 0; i < 7; ++i) {
+    if (name[i] != command[i]) return false;
+  }
+  return name[7] == 0 || name[7] == ' ';
+}
+
+// The interpreter that runs the program: the one `break_seg` leads to, or
+// a secondary COMMAND on the chain of parents before it.
+std::uint32_t nearest_interpreter(const low_memory& mem, std::uint32_t own, std::uint32_t break_seg) {
+  if (!is_psp(mem, own)) return break_seg;
+  std::uint32_t at = word_at(mem, base_of(own) + psp_parent);
+  for (int depth = 0; depth < max_parents && at != break_seg && at != own && is_psp(mem, at); ++depth) {
+    if (named_command(mem, at)) return at;
+    const std::uint32_t parent = word_at(mem, base_of(at) + psp_parent);
+    if (parent == at) break;
+    at = parent;
+  }
+  return break_seg;
 }
 
 int refuse(text_base& why, std::string_view before, std::uint32_t segment, std::string_view after) {
@@ -46,11 +80,12 @@ int memory_block(const low_memory& mem, std::uint32_t segment, std::uint16_t& ow
 
 }  // namespace
 
-int walk_to_interpreter(const low_memory& mem, std::uint16_t break_seg, interpreter_env& found, text_base& why) {
+int walk_to_interpreter(const low_memory& mem, std::uint16_t own, std::uint16_t break_seg, interpreter_env& found,
+                        text_base& why) {
   found = interpreter_env{};
-  const std::uint32_t psp = break_seg;
-  if (psp == 0 || !readable(mem, base_of(psp), psp_size) || mem.at(base_of(psp))[0] != 0xCD || mem.at(base_of(psp))[1] != 0x20)
-    return refuse(why, "segment ", psp, ", where the program's Ctrl-Break address leads, holds no program segment prefix");
+  if (!is_psp(mem, break_seg))
+    return refuse(why, "segment ", break_seg, ", where the program's Ctrl-Break address leads, holds no program segment prefix");
+  const std::uint32_t psp = nearest_interpreter(mem, own, break_seg);
   std::uint32_t env = word_at(mem, base_of(psp) + psp_environment);
   std::uint16_t owner = 0;
   std::uint16_t paragraphs = 0;

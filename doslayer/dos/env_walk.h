@@ -5,6 +5,13 @@
 // (0: the block right after the interpreter's own), and the memory control
 // block before the environment gives its size.
 //
+// A secondary COMMAND.COM that left the Ctrl-Break address as it found it
+// (DOSBox's, which `COMMAND /C` starts, does) stands between the program and
+// the interpreter that address leads to: the nearest program named COMMAND
+// on the chain of parents (the PSP's word at 16h) up to that interpreter is
+// the one that runs the program. On DOS, whose COMMAND.COM takes the address
+// at every start, there is none.
+//
 // Before the block is handed out, the walk checks what it found: a PSP that
 // begins with INT 20h (CD 20), an environment whose MCB is a chain's ('M' or
 // 'Z') and belongs to that PSP, lying within low memory, and entries that end
@@ -34,10 +41,12 @@ struct interpreter_env {
   bool after_own = false;      // the PSP's word at 2Ch was 0
 };
 
-// Walks from `break_seg` (the program's PSP word at 10h as it found it).
+// Walks from `break_seg` (the program's PSP word at 10h as it found it) and
+// from the program's own PSP `own` up the chain of its parents.
 // 0 with `found` filled, or -1 with the reason in `why` (a phrase such as
 // "segment 1234h holds no program segment prefix").
-int walk_to_interpreter(const low_memory& mem, std::uint16_t break_seg, interpreter_env& found, text_base& why);
+int walk_to_interpreter(const low_memory& mem, std::uint16_t own, std::uint16_t break_seg, interpreter_env& found,
+                        text_base& why);
 
 // The block that `found` names, as the editing rules take it: in place.
 env_block interpreter_block(const low_memory& mem, const interpreter_env& found);

@@ -25,6 +25,7 @@ constexpr low_memory mem{image_at, image_size};
 constexpr std::uint16_t shell = 0x0118;  // as DOSBox places its shell
 constexpr std::uint16_t shell_paragraphs = 0x12;
 constexpr std::uint16_t env_seg = shell + shell_paragraphs + 1;  // 012Bh
+constexpr std::uint16_t program = 0x0400;                        // the program's own PSP
 
 void put_word(std::uint32_t linear, std::uint16_t w) {
   image[linear] = static_cast<std::uint8_t>(w & 0xFF);
@@ -38,11 +39,20 @@ void put_mcb(std::uint16_t block, char signature, std::uint16_t owner, std::uint
   put_word(at + 3, paragraphs);
 }
 
-void put_psp(std::uint16_t seg, std::uint16_t environment) {
+void put_psp(std::uint16_t seg, std::uint16_t environment, std::uint16_t parent = shell) {
   std::uint32_t at = std::uint32_t{seg} << 4;
   image[at] = 0xCD;
   image[at + 1] = 0x20;
+  put_word(at + 0x16, parent);
   put_word(at + 0x2C, environment);
+}
+
+// A program's PSP and its MCB, which names it (DOS 4 and later).
+void put_program(std::uint16_t seg, const char* name, std::uint16_t parent, std::uint16_t environment = 0) {
+  put_mcb(seg, 'M', seg, 0x10);
+  std::memset(&image[((seg - 1u) << 4) + 8], 0, 8);
+  std::memcpy(&image[((seg - 1u) << 4) + 8], name, std::strlen(name));
+  put_psp(seg, environment, parent);
 }
 
 void put_entries(std::uint16_t seg, std::initializer_list<const char*> entries) {
@@ -62,6 +72,7 @@ void lay_out_shell(std::uint16_t env_word = env_seg, std::uint16_t paragraphs = 
   put_psp(shell, env_word);
   put_mcb(env_seg, 'M', shell, paragraphs);
   put_entries(env_seg, {"COMSPEC=Z:\\COMMAND.COM", "PATH=Z:\\", "PROMPT=$P$G"});
+  put_program(program, "MORVIK", shell);
 }
 
 struct walk_case {
@@ -103,7 +114,7 @@ TEST(EnvWalk, ChecksWhatItFinds) {
     if (c.spoil != nullptr) c.spoil();
     interpreter_env found;
     bounded_text<256> why;
-    int st = walk_to_interpreter(mem, c.break_seg, found, why);
+    int st = walk_to_interpreter(mem, program, c.break_seg, found, why);
     if (c.why == nullptr) {
       EXPECT_EQ(st, 0) << why.c_str();
       EXPECT_EQ(found.psp, shell);
@@ -120,13 +131,47 @@ TEST(EnvWalk, AZeroEnvironmentWordMeansTheBlockAfterTheInterpretersOwn) {
   lay_out_shell(0);
   interpreter_env found;
   bounded_text<256> why;
-  ASSERT_EQ(walk_to_interpreter(mem, shell, found, why), 0) << why.c_str();
+  ASSERT_EQ(walk_to_interpreter(mem, program, shell, found, why), 0) << why.c_str();
   EXPECT_TRUE(found.after_own);
   EXPECT_EQ(found.segment, env_seg);
   EXPECT_EQ(found.capacity, 1088u);
   // That block must still be the interpreter's.
   put_mcb(env_seg, 'M', 0x0300, 68);
-  EXPECT_EQ(walk_to_interpreter(mem, shell, found, why), -1);
+  EXPECT_EQ(walk_to_interpreter(mem, program, shell, found, why), -1);
+}
+
+// The chain of parents from the program up to the interpreter that the
+// Ctrl-Break address leads to: a COMMAND on it runs the program (a secondary
+// one that left the address as it was, as DOSBox's COMMAND /C does); any
+// other program there is passed over.
+TEST(EnvWalk, ASecondaryCommandOnTheChainOfParentsRunsTheProgram) {
+  constexpr std::uint16_t secondary = 0x0192;
+  constexpr std::uint16_t copy = 0x0188;  // its copy of the environment, 9 paragraphs
+  struct chain_case {
+    const char* what;
+    const char* between;  // the program between the shell and MORVIK
+    std::uint16_t psp;    // the interpreter found
+  };
+  const chain_case cases[] = {
+      {"COMMAND /C", "COMMAND", secondary},
+      {"a program that runs MORVIK", "CAPTURE", shell},
+      {"MORVIK run by MORVIK's exec", "MORVIK", shell},
+      {"a name that only begins with COMMAND", "COMMANDX", shell},
+  };
+  for (const chain_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lay_out_shell();
+    put_program(secondary, c.between, shell, copy);
+    put_mcb(copy, 'M', secondary, 9);
+    put_entries(copy, {"COMSPEC=Z:\\COMMAND.COM"});
+    put_program(program, "MORVIK", secondary);
+    interpreter_env found;
+    bounded_text<256> why;
+    ASSERT_EQ(walk_to_interpreter(mem, program, shell, found, why), 0) << why.c_str();
+    EXPECT_EQ(found.psp, c.psp);
+    EXPECT_EQ(found.segment, c.psp == secondary ? copy : env_seg);
+    EXPECT_EQ(found.capacity, c.psp == secondary ? 144u : 1088u);
+  }
 }
 
 TEST(EnvWalk, CapacityIsSixteenTimesTheParagraphs) {
@@ -136,7 +181,7 @@ TEST(EnvWalk, CapacityIsSixteenTimesTheParagraphs) {
     put_entries(env_seg, {});
     interpreter_env found;
     bounded_text<256> why;
-    ASSERT_EQ(walk_to_interpreter(mem, shell, found, why), 0) << paragraphs << ": " << why.c_str();
+    ASSERT_EQ(walk_to_interpreter(mem, program, shell, found, why), 0) << paragraphs << ": " << why.c_str();
     EXPECT_EQ(found.capacity, paragraphs * 16u);
   }
 }
@@ -148,7 +193,7 @@ class EnvWalkEdit : public ::testing::Test {
     lay_out_shell();
     interpreter_env found;
     bounded_text<256> why;
-    ASSERT_EQ(walk_to_interpreter(mem, shell, found, why), 0) << why.c_str();
+    ASSERT_EQ(walk_to_interpreter(mem, program, shell, found, why), 0) << why.c_str();
     env_block blk = interpreter_block(mem, found);
     ASSERT_EQ(reinterpret_cast<std::uint8_t*>(blk.data), &image[env_seg << 4]);
     dos_test_use_master_memory(blk.data, blk.capacity, true);

@@ -4,7 +4,8 @@
 // The walk starts at the PSP's word at 10h as the program found it (the
 // start puts its own Ctrl-Break handler there, and puts DOS's back before it
 // runs a program), so a MORVIK that `exec` runs finds the same interpreter,
-// never its parent MORVIK.
+// never its parent MORVIK; under a secondary COMMAND that left that address
+// as it was, the walk finds the secondary one (env_walk.h).
 //
 // Every access walks again: the block lies where the interpreter keeps it,
 // and a MORVIK that `exec` ran may have changed it meanwhile. A walk that
@@ -43,7 +44,7 @@ void host::master_copy_made(std::uint32_t, bool) {}
 int host::master_load(master_kind, master_access access, env_block& blk) {
   dos::interpreter_env found;
   bounded_text<160> why;
-  if (dos::walk_to_interpreter(dos_memory, dos::start().break_seg, found, why) != 0) {
+  if (dos::walk_to_interpreter(dos_memory, dos::start().psp, dos::start().break_seg, found, why) != 0) {
     if (access == master_access::read) return 1;
     con_say({"morvik: the command interpreter's environment cannot be found: ", why.view(), "; nothing was changed\n"});
     return -1;

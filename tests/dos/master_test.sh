@@ -84,8 +84,8 @@ hundred=$(printf 'v%.0s' {1..100})
   echo 'MORVIK R=exec(INNER.BAT)'
   echo 'if errorlevel 255 echo batch refused >> OUT.TXT'
   echo 'echo R is still %R% >> OUT.TXT'
-  echo 'MORVIK R=concat(exec(MORVIK.EXE K=add(3,4)),/,trans(K))'
-  echo 'echo child and parent %R% K is %K% >> OUT.TXT'
+  echo 'MORVIK R=if(exec(MORVIK.EXE K=add(3,4)),failed,trans(K))'
+  echo 'echo the parent sees %R% K is %K% >> OUT.TXT'
   echo 'MORVIK R='
   echo 'MORVIK K='
   # Fill the block to its last byte: each A entry takes 104 bytes.
@@ -140,7 +140,7 @@ exit3 gives 3
 tail gives 0
 batch refused
 R is still 0
-child and parent 0/7 K is 7
+the parent sees 7 K is 7
 free after exact fit:
 0
 full block refused
