@@ -71,7 +71,8 @@ hundred=$(printf 'v%.0s' {1..100})
   # COMMAND /C edits its own copy, which ends with it.
   echo 'COMMAND /C MORVIK C1=inner'
   echo 'echo C1 is [%C1%] >> OUT.TXT'
-  echo 'echo MORVIK C2=add(1,2) > INNER.BAT'
+  echo 'echo @echo off > INNER.BAT'
+  echo 'echo MORVIK C2=add(1,2) >> INNER.BAT'
   echo 'echo echo inside C2 is %%C2%% >> INNER.BAT'
   echo 'COMMAND /C INNER.BAT >> OUT.TXT'
   echo 'echo C2 is [%C2%] >> OUT.TXT'
