@@ -5,7 +5,6 @@
 #include "doslayer/drives.h"
 #include "doslayer/fs_calls.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "doslayer/drive_records.h"
@@ -22,14 +21,13 @@ struct drive_table {
   bool loaded;
   int current;
   bool cwd_lost;   // the host cannot name the current drive's directory
-  char* root[27];  // malloc'd; nullptr for a drive that does not exist
+  char* root[27];  // new[]'d; nullptr for a drive that does not exist
   char* cwd[27];   // below the root, components joined by '/'
 };
 drive_table table;  // constant-initialised: nothing runs at start-up
 
 char* copy_of(std::string_view s) {
-  char* r = static_cast<char*>(std::malloc(s.size() + 1));
-  if (r == nullptr) std::abort();
+  char* r = new char[s.size() + 1];
   if (!s.empty()) std::memcpy(r, s.data(), s.size());
   r[s.size()] = '\0';
   return r;
@@ -37,8 +35,8 @@ char* copy_of(std::string_view s) {
 
 void unload() {
   for (int d = 0; d <= 26; ++d) {
-    std::free(table.root[d]);
-    std::free(table.cwd[d]);
+    delete[] table.root[d];
+    delete[] table.cwd[d];
     table.root[d] = table.cwd[d] = nullptr;
   }
   table.loaded = false;
@@ -69,8 +67,8 @@ namespace dosfs {
 
 void mount_drive(int drive, std::string_view root, std::string_view cwd) {
   if (drive < 1 || drive > 26) return;
-  std::free(table.root[drive]);
-  std::free(table.cwd[drive]);
+  delete[] table.root[drive];
+  delete[] table.cwd[drive];
   table.root[drive] = copy_of(root);
   table.cwd[drive] = copy_of(cwd);
 }
@@ -79,7 +77,7 @@ void set_current(int drive, bool cwd_lost, std::string_view cwd) {
   table.current = drive >= 1 && drive <= 26 && table.root[drive] != nullptr ? drive : 0;
   table.cwd_lost = cwd_lost;
   if (table.current != 0 && !cwd.empty()) {
-    std::free(table.cwd[table.current]);
+    delete[] table.cwd[table.current];
     table.cwd[table.current] = copy_of(cwd);
   }
 }
