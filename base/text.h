@@ -2,8 +2,9 @@
 //
 // All working text of the program (names, expressions, argument texts,
 // results, scanned fields, file names, pictures) lives in fixed buffers of
-// `text_max` characters and a NUL: 32,767 characters, the longest value a
-// host keeps in one variable, so that no host value is too long for it.
+// `text_max` characters and a NUL (base/sizes.h): the longest value the host
+// keeps in one variable, so that no host value is too long for it (32,767
+// characters; 131 on DOS, whose command tail and environment hold no more).
 // `bounded_text` makes overrunning such a buffer impossible: every write is
 // checked against the capacity, and a write that does not fit stores what
 // fits and raises the sticky `overflowed()` flag, so the caller can fail
@@ -22,9 +23,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace morvik {
+#include "base/sizes.h"
 
-inline constexpr std::size_t text_max = 32767;  // characters, NUL not counted
+namespace morvik {
 
 // The non-template part: a view of some bounded storage. Functions that
 // accept "any bounded text" (the scanner, the number writers) take this.

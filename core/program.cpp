@@ -6,6 +6,7 @@
 #include "core/assignment.h"
 #include "core/evaluator.h"
 #include "core/master_env.h"
+#include "core/messages.h"
 #include "core/random.h"
 #include "doslayer/console.h"
 #include "doslayer/master.h"
@@ -59,13 +60,12 @@ int morvik_main(int argc, char** argv) {
     tail.feed(argv[i]);
   }
   tail.end();
-  static_assert(text_max == 32767, "the messages below name the working text's size");
   if (cmd_name.overflowed()) {
-    report("morvik: the name is longer than 32767 characters; nothing was stored\n");
+    report_number("morvik: the name is longer than ", text_max, " characters; nothing was stored\n");
     return 255;
   }
   if (cmd_expr.overflowed()) {
-    report("morvik: the expression is longer than 32767 characters; nothing was evaluated\n");
+    report_number("morvik: the expression is longer than ", text_max, " characters; nothing was evaluated\n");
     return 255;
   }
 

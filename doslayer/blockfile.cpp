@@ -72,9 +72,9 @@ const host::block_calls& io() { return test_calls != nullptr ? *test_calls : *bs
 bool removes_journals() { return bs.host->remove_journal != nullptr; }
 
 // Journal layout: header, then the bytes [from, from + length) of the block.
-alignas(4096) char journal_store[journal_max];
+alignas(store_alignment) char journal_store[journal_max];
 // The bytes an edit replaces, to put them back when the edit fails.
-alignas(4096) char undo_store[max_block];
+alignas(store_alignment) char undo_store[max_block];
 
 void unlock() {
   if (bs.locked) {
@@ -104,6 +104,18 @@ int refuse_journal(std::string_view why, block_error err = 0) {
            "; nothing was changed. If no program is using the block, check the journal and remove it: ",
            host::journal_remove_before, j, host::journal_remove_after, "\n"});
   return -1;
+}
+
+// The block file is larger than any block a host keeps: "1 MiB" (32 KiB on
+// DOS), from that size.
+int refuse_too_large() {
+  static_assert(max_block % 1024 == 0, "the largest block is a whole number of KiB");
+  const bool mib = max_block % (1u << 20) == 0;
+  bounded_text<32> why;
+  why.assign("is larger than ");
+  append_unsigned(why, mib ? max_block >> 20 : max_block >> 10);
+  why.append(mib ? " MiB" : " KiB");
+  return refuse(why);
 }
 
 // A journal that has a name is named, with the way to clear it; one that
@@ -274,7 +286,7 @@ int load(char* store, bool edit, env_block& blk) {
   host::block_facts& f = bs.facts;
   if ((e = calls.examine(bs.file, f)) != 0) return refuse("cannot be examined", e);
   if (!f.regular) return refuse("is not a regular file");
-  if (f.size > max_block) return refuse("is larger than 1 MiB");
+  if (f.size > max_block) return refuse_too_large();
   if (f.size == 0) return refuse(host::block_empty);
   // Each name of a block would look for a journal of its own.
   if (f.names > 1) {

@@ -15,7 +15,7 @@ void use_path(const char* path);
 
 // Locks the block (the lock is kept until let_go; waiting for it is bounded
 // by MORVIK_LOCK_WAIT), completes a pending journal and reads the block into
-// `store` (room for 1 MiB). For an edit the block's space is allocated first,
+// `store` (room for env_block_max bytes). For an edit the block's space is allocated first,
 // so that the edit cannot meet a full disk half way. Returns 0, or writes a
 // message and returns -1 with the block unlocked and unchanged.
 int load(char* store, bool edit, env_block& blk);

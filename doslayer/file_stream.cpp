@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/sizes.h"
 #include "doslayer/file_stream.h"
 #include "doslayer/files_host.h"
 #include "doslayer/fs_calls.h"
@@ -16,7 +17,7 @@ namespace {
 using host::seek_result;
 
 constexpr int max_files = 8;
-constexpr std::size_t buffer_size = 1 << 16;
+constexpr std::size_t buffer_size = file_buffer_size;
 // The first read after a seek fetches one page only: a reader that probes
 // records here and there (the user-list search) then copies a page per probe
 // instead of a whole buffer, and a reader that goes on reads full buffers.

@@ -16,8 +16,8 @@
 // or '/' (3 unless it is a directory). Opening never waits for the other end
 // of a pipe or a device (on a POSIX host a FIFO without a writer reads as
 // empty, one without a reader cannot be opened for writing). Reading is
-// buffered (64 KiB; the first read after a seek fetches 4 KiB, so probes at
-// many offsets stay cheap); every handle is closed by dos_close, which
+// buffered (file_buffer_size: 64 KiB, 4 KiB on DOS; the first read after a
+// seek fetches 4 KiB, so probes at many offsets stay cheap); every handle is closed by dos_close, which
 // returns the status of the last writes. The host is reached through its
 // handles, read and written in sequence (files_host.h).
 //

@@ -6,11 +6,12 @@
 
 #include <cstddef>
 
+#include "base/sizes.h"
 #include "base/text.h"
 
 namespace morvik {
 
-inline constexpr std::size_t host_path_max = 4095;  // characters, NUL not counted
+// host_path_max characters (base/sizes.h): 4,095; 127 on DOS.
 using host_path_text = bounded_text<host_path_max>;
 
 }  // namespace morvik

@@ -19,10 +19,11 @@ using host::master_kind;
 constexpr std::uint32_t max_block = env_block_max;
 constexpr std::uint32_t default_capacity = 32768;
 constexpr std::uint32_t keep_free = 4096;
+static_assert(default_capacity <= max_block, "the default capacity is one a host can keep");
 
 // The block, on pages of its own: the small state below lies together on
 // the page before it.
-alignas(4096) char block_store[max_block];
+alignas(store_alignment) char block_store[max_block];
 master_kind the_kind = master_kind::unchosen;
 env_block the_block;
 bool copy_built = false;

@@ -19,12 +19,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/sizes.h"
 #include "base/text.h"
 
 namespace morvik {
 
-// The largest block any host keeps: 1 MiB.
-inline constexpr std::uint32_t env_block_max = 1u << 20;
+// The largest block any host keeps is env_block_max (base/sizes.h): 1 MiB,
+// 32 KB on DOS.
 
 struct env_block {
   char* data = nullptr;        // entries "NAME=value\0", then one more NUL

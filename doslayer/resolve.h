@@ -43,9 +43,12 @@ struct piece {
   bool host;  // a host name already (from the current directory)
 };
 
-// The components of a name left after "." and "..", in order.
+// The components of a name left after "." and "..", in order: at most 256,
+// or where the host's names are short (DOS), as many as a current directory
+// of a host path and a name of a working text can hold.
 struct piece_list {
-  static constexpr std::size_t max = 256;
+  static constexpr std::size_t most_named = (host_path_max + 1) / 2 + (text_max + 1) / 2;
+  static constexpr std::size_t max = most_named < 256 ? most_named : 256;
   piece pieces[max];
   std::size_t n = 0;
   bool overflow = false;

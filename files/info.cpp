@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/sizes.h"
 #include "core/scan.h"
 #include "doslayer/dosname.h"
 #include "doslayer/drives.h"
@@ -19,8 +20,10 @@ text diff_first;
 // Reads both files in step; true when they differ. The sizes are equal when
 // this runs, so the first file ending ends the comparison, unless the second
 // gives a different number of bytes at that point (it changed meanwhile).
+// 16 KiB at a time, or a file stream's whole buffer where that is smaller
+// (DOS).
 bool contents_differ(dos_file a, dos_file b) {
-  constexpr std::size_t chunk = 16384;
+  constexpr std::size_t chunk = file_buffer_size < 16384 ? file_buffer_size : 16384;
   static unsigned char buf_a[chunk];
   static unsigned char buf_b[chunk];
   for (;;) {

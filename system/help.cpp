@@ -18,23 +18,30 @@ text help_topic;
 // The letters of a topic name, and the column of the next in the list.
 constexpr std::size_t help_topic_letters = 11;
 
-// Output of help, written in large pieces.
-bounded_text<4095> help_out;
+// Output of help, written in large pieces. Made on first use: a buffer of
+// another size than a working text's has a header that is not all zeros,
+// which would put the whole buffer among the program's initial data.
+bounded_text<4095>& help_out() {
+  static bounded_text<4095> out(uncleared);
+  return out;
+}
 
 void put(std::string_view s) {
-  if (help_out.room() < s.size()) {
-    con_write(con_stream::err, help_out.view());
-    help_out.clear();
+  bounded_text<4095>& out = help_out();
+  if (out.room() < s.size()) {
+    con_write(con_stream::err, out.view());
+    out.clear();
   }
-  if (!help_out.append(s)) {  // longer than the whole buffer
-    help_out.clear();
+  if (!out.append(s)) {  // longer than the whole buffer
+    out.clear();
     con_write(con_stream::err, s);
   }
 }
 
 void put_done() {
-  con_write(con_stream::err, help_out.view());
-  help_out.clear();
+  bounded_text<4095>& out = help_out();
+  con_write(con_stream::err, out.view());
+  out.clear();
 }
 
 // A topic line begins with a letter, and then with one to eleven lower-case
