@@ -115,8 +115,9 @@ dos_table() {
       echo "echo ::$((i + 1))::>> C:\\OUT.TXT"
       echo "C:\\CAPTURE.COM$(dos_escape "$tail")>> C:\\OUT.TXT"
     done
-  } | dos_bat "$root/c/T.BAT"
+  } >"$root.lines"
   [ "$bad" -eq 0 ] || return
+  dos_bat "$root/c/T.BAT" <"$root.lines"
 
   # shellcheck disable=SC2086
   dos_run "$root" ${label:+"${label%% *}=${label#* }"}
