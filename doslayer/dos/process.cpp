@@ -1,0 +1,65 @@
+// The process on DOS: the command tail, the environment and the program's
+// own path as the start found them in the PSP (realmode.h). Names are
+// matched exactly: COMMAND.COM writes them in upper case.
+#include "doslayer/process.h"
+#include "doslayer/dos/realmode.h"
+#include "doslayer/dosname.h"
+#include "doslayer/files.h"
+#include "doslayer/process_host.h"
+
+namespace morvik {
+
+namespace {
+
+const char* program_path = nullptr;
+
+constexpr host::usage_parts usage_of_host = {
+    "",
+    "In a batch file: MORVIK X=add(%X%,1) on a line of its own; %X% holds the\n"
+    "value on the next line. Write % as %% in a batch file; | < > cannot be\n"
+    "written on the program's line (COMMAND.COM takes them), which holds at\n"
+    "most 126 characters.\n",
+    "  the interpreter        the environment of the COMMAND.COM that runs the program,\n"
+    "                         edited in place (MORVIK_MASTER is no setting on DOS)\n",
+    "Settings are environment variables (MORVIK_DOC, MORVIK_DOSVER, BBS and more),\n"
+    "described in MORVIK.DOC beside the program.\n",
+    "Help on the functions: MORVIK help() and MORVIK help(NAME), which read\n"
+    "MORVIK.DOC in the current directory, else MORVIK_DOC, else the copy beside\n"
+    "MORVIK.EXE, and write on the standard error stream.\n",
+};
+
+}  // namespace
+
+// The start hands main the arguments as DOS gave them (realmode.h): the
+// program's path, the command tail as one word, and the environment.
+void dos_startup_main(int&, char**& argv, char** envp) {
+  program_path = argv[0];
+  dos_startup(envp);
+}
+
+bool dos_shell_integration() { return false; }
+
+bool host::process_names_ignore_case() { return false; }
+
+const host::usage_parts& host::process_usage() { return usage_of_host; }
+
+void host::process_end(int code) { dos::rm_exit(code); }
+
+std::uint16_t dos_program_file(host_path_text& path) {
+  path.clear();
+  if (program_path == nullptr || *program_path == '\0') return dos_err_file_not_found;
+  path.assign(program_path);
+  return path.overflowed() ? dos_err_file_not_found : 0;
+}
+
+// The program's data lies beside MORVIK.EXE.
+std::uint16_t dos_program_data(std::string_view name, host_path_text& path) {
+  if (dos_program_file(path) != 0) return dos_err_file_not_found;
+  std::size_t sep = path.view().find_last_of("\\/:");
+  if (sep == std::string_view::npos) return dos_err_file_not_found;
+  path.truncate(sep + 1);
+  path.append(name);
+  return path.overflowed() ? dos_err_file_not_found : 0;
+}
+
+}  // namespace morvik
