@@ -4,55 +4,13 @@
 MORVIK=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 
-mkdir -p "$TMP/c/work/sub" "$TMP/c/Program Files" "$TMP/d"
-printf 'one\r\ntwo\r\nthree\r\n' >"$TMP/c/work/notes.txt"
-printf 'echo a\n' >"$TMP/c/work/B.BAT"
-printf 'echo b\n' >"$TMP/c/work/a.bat"
-: >"$TMP/c/work/.hidden.bat"
-printf '\x34\x12\x78\x56' >"$TMP/c/work/data.bin"
-cp "$TMP/c/work/data.bin" "$TMP/d/copy.bin"
-TZ=UTC touch -d '2001-02-03 04:05:07' "$TMP/c/work/notes.txt"
+fixture_files "$TMP"
 export MORVIK_DRIVE_C=$TMP/c MORVIK_DRIVE_D=$TMP/d MORVIK_LABEL_C='work disk'
 export TZ=UTC
 cd "$TMP/c/work" || exit 1
 
 new_block 4096
-expect_values <<'TABLE'
-full(notes.txt)|C:\WORK\notes.txt
-concat(drive(full(x)),path(full(x)),name(full(x)),ext(full(x.y)))|C:\WORK\x.y
-dir(d)|D:\
-dir()|C:\WORK
-expand(*.bat)|C:\WORK\A.BAT
-expand(*.bat,2)|C:\WORK\B.BAT
-expand(*.bat,3)|<unset>
-matches(*.*)|4
-matches(sub\*.*)|0
-exist(..)|1
-exist(c:\)|1
-exist(.hidden.bat)|1
-exist(*.bat)|0
-exist(..\progra~1)|1
-size(notes.txt)|17
-fdate(notes.txt)|2001-02-03 04:05:06
-fdate(d:\)|1980-01-01 00:00:00
-diff(data.bin,d:copy.bin)|0
-diff(data.bin,notes.txt)|3
-diff(nothing,data.bin)|1
-attr(notes.txt)|32
-attr(sub)|16
-label()|WORK DISK
-label(d)|<unset>
-lines(notes.txt)|3
-read(notes.txt,2)|two
-read(notes.txt,lines(notes.txt))|three
-long(0,data.bin)|1450709556
-word(0,d:\copy.bin)|4660
-word(2,d:\copy.bin)|22136
-line(5,notes.txt)|two
-write(sub\log.txt,a, b)|a, b
-write(sub\log.txt)|<unset>
-read(sub\log.txt)|a, b
-TABLE
+expect_table files_values
 expect 'write ends lines with CR LF' "$(od -An -c "$TMP/c/work/sub/log.txt" | tr -s ' ')" ' a , b \r \n \r \n'
 expect 'the hidden file was not touched' "$(stat -c %s "$TMP/c/work/.hidden.bat")" 0
 
@@ -65,22 +23,7 @@ fi
 new_block 4096
 deep=$(printf 'DIRNAMEX/%.0s' {1..14}); deep=${deep%/}  # 125 characters below the root
 mkdir -p "$TMP/c/$deep"
-expect_failures <<'TABLE'
-read(notes.txt,7)|read(notes.txt,7): only 3 lines in file
-read(notes.txt,0)|read(notes.txt,0): invalid arguments
-size(missing)|size(missing): can't open
-fdate(*.bat)|fdate(*.bat): can't open
-diff(notes.txt)|diff(notes.txt): invalid arguments
-diff(sub,sub)|diff(sub,sub): can't open sub
-attr(missing)|attr(missing): path or file name not found
-label(1)|label(1): invalid drive
-lines(missing)|lines(missing): can't open
-byte(4,data.bin)|byte(4,data.bin): can't read
-word(-1,data.bin)|word(-1,data.bin): can't seek
-line(17,notes.txt)|line(17,notes.txt): can't read
-write(nodir\x,y)|write(nodir\x,y): can't open
-expand(*.bat,0)|expand(*.bat,0): invalid arguments
-TABLE
+expect_table files_failures
 expect 'nothing stored after failures' "$(stored X)" '<unset>'
 (cd "$TMP/c/$deep" && run 'X=full(notes.txt)' && printf '%s' "$(stored X)") >"$TMP/o"
 expect 'full beyond 131 characters' "$(cat "$TMP/o")" "C:\\${deep//\//\\}\\notes.txt"
@@ -92,30 +35,7 @@ expect 'dir of a deep directory still fits' "$(cat "$TMP/o")" "C:\\${deep//\//\\
 new_block 4096
 sum_before=$(cksum <"$TMP/c/work/notes.txt")
 ls_before=$(ls -A "$TMP/c/work")
-table=$(cat <<'TABLE'
-read(notes.txt@)|-read(notes.txt@): can't open
-lines(notes.txt@)|-lines(notes.txt@): can't open
-byte(0,notes.txt@)|-byte(0,notes.txt@): can't open
-word(0,notes.txt@)|-word(0,notes.txt@): can't open
-long(0,notes.txt@)|-long(0,notes.txt@): can't open
-line(0,notes.txt@)|-line(0,notes.txt@): can't open
-attr(notes.txt@)|-attr(notes.txt@): path or file name not found
-size(notes.txt@)|-size(notes.txt@): can't open
-fdate(notes.txt@)|-fdate(notes.txt@): can't open
-batch(notes.txt@)|-batch(notes.txt@): can't open
-exec(B.BAT@)|-exec(B.BAT@): bad command or filename
-write(notes.txt@,more)|-write(notes.txt@,more): can't open
-write(new.txt@,more)|-write(new.txt@,more): can't open
-write(sub@new.txt@,more)|-write(sub@new.txt@,more): can't open
-exist(notes.txt@)|0
-diff(notes.txt@,notes.txt)|1
-diff(notes.txt,notes.txt@)|2
-exist(sub@)|1
-attr(sub@)|16
-lines(sub@)|-lines(sub@): can't open
-TABLE
-)
-for sep in '\' '/'; do expect_calls <<<"${table//@/$sep}"; done
+expect_table files_separators
 expect 'trailing separator: the file is unchanged' "$(cksum <"$TMP/c/work/notes.txt")" "$sum_before"
 expect 'trailing separator: nothing created' "$(ls -A "$TMP/c/work")" "$ls_before"
 expect 'trailing separator: nothing created below sub' "$(ls -A "$TMP/c/work/sub")" 'log.txt'

@@ -65,13 +65,21 @@ stored() {
   printf '%s' "${e#*=}"
 }
 
-# expect_value LABEL EXPR VALUE: X=EXPR succeeds without a message and
-# leaves VALUE (or <unset>) in X.
+# var_of CALL: the name of the variable CALL stores (upper case, as the
+# program stores it), or nothing when CALL is not NAME=EXPRESSION.
+var_of() {
+  [[ $1 =~ ^([A-Za-z_][A-Za-z0-9_]*)= ]] && printf '%s' "${BASH_REMATCH[1]^^}"
+}
+
+# expect_value LABEL EXPR VALUE [PREFIX]: PREFIX EXPR (PREFIX is X= unless
+# given) succeeds without a message and leaves VALUE (or <unset>) in the
+# variable it names.
 expect_value() {
-  run "X=$2"
+  local call=${4-X=}$2
+  run "$call"
   expect "$1: status" "$rc" 0
   expect "$1: message" "$err" ''
-  expect "$1: value" "$(stored X)" "$3"
+  expect "$1: value" "$(stored "$(var_of "$call")")" "$3"
 }
 
 # expect_failure LABEL CALL MESSAGE [PREFIX]: PREFIX CALL (PREFIX is X=
@@ -87,14 +95,39 @@ expect_failure() {
   expect "$1: block" "$(block_entries)" "$before"
 }
 
+# table_text TEXT: TEXT with \n made a new line and \r a carriage return.
+table_text() {
+  local s=${1//\\n/$'\n'}
+  printf '%s' "${s//\\r/$'\r'}"
+}
+
+# expect_result LABEL CALL STATUS OUTPUT MESSAGE ENTRIES [START]: from a
+# fresh block holding only the entries START, CALL ends with STATUS, writes
+# OUTPUT and MESSAGE and leaves the entries ENTRIES (the last four in the
+# form of table_text).
+expect_result() {
+  local entries=()
+  new_block 4096
+  if [ -n "${7-}" ]; then
+    mapfile -t entries <<<"$(table_text "$7")"
+    printf '%s\0' "${entries[@]}" | dd of="$MORVIK_MASTER" conv=notrunc status=none
+  fi
+  run "$2"
+  expect "$1: status" "$rc" "$3"
+  expect "$1: output" "$out" "$(table_text "$4")"
+  expect "$1: message" "$err" "$(table_text "$5")"
+  expect "$1: entries" "$(block_entries)" "$(table_text "$6")"
+}
+
 # The same for a table on the standard input, one call a line, each label
 # the call after LABEL:
-#   expect_values [LABEL]               lines EXPR|VALUE
+#   expect_values [LABEL [PREFIX]]      lines EXPR|VALUE
 #   expect_failures [LABEL [PREFIX]]    lines CALL|MESSAGE
-#   expect_calls [LABEL]                lines EXPR|VALUE or EXPR|-MESSAGE
+#   expect_calls [LABEL [PREFIX]]       lines EXPR|VALUE or EXPR|-MESSAGE
+#   expect_results [LABEL [START]]      lines CALL|STATUS|OUTPUT|MESSAGE|ENTRIES
 expect_values() {
   local expr value
-  while IFS='|' read -r expr value; do expect_value "${1:+$1 }$expr" "$expr" "$value"; done
+  while IFS='|' read -r expr value; do expect_value "${1:+$1 }$expr" "$expr" "$value" "${2-X=}"; done
 }
 expect_failures() {
   local call msg
@@ -104,9 +137,54 @@ expect_calls() {
   local expr want
   while IFS='|' read -r expr want; do
     case $want in
-      -*) expect_failure "${1:+$1 }$expr" "$expr" "${want#-}" ;;
-      *) expect_value "${1:+$1 }$expr" "$expr" "$want" ;;
+      -*) expect_failure "${1:+$1 }$expr" "$expr" "${want#-}" "${2-X=}" ;;
+      *) expect_value "${1:+$1 }$expr" "$expr" "$want" "${2-X=}" ;;
     esac
+  done
+}
+expect_results() {
+  local call status output msg entries
+  while IFS='|' read -r call status output msg entries; do
+    expect_result "${1:+$1 }$call" "$call" "$status" "$output" "$msg" "$entries" "${2-}"
+  done
+}
+
+# The tables of tests/tables/ (their README says how they read), shared
+# with the other editions' tests, and the files they need.
+TABLES=$(cd "$(dirname "${BASH_SOURCE[0]}")/tables" && pwd)
+. "$TABLES/fixtures.sh"
+
+# table_rows NAME: the rows of tests/tables/NAME.txt, one a line.
+table_rows() { grep -v -e '^#' -e '^$' "$TABLES/$1.txt"; }
+
+# table_key NAME KEY [DEFAULT]: the value of the table's #KEY: line, or
+# DEFAULT when it has none.
+table_key() {
+  local line
+  line=$(grep -m 1 "^#$2:" "$TABLES/$1.txt") || { printf '%s' "${3-}"; return; }
+  line=${line#"#$2:"}
+  printf '%s' "${line# }"
+}
+
+# expect_table NAME [LABEL]: every row of the table checked as its kind
+# says, in the current directory and block file (a results table makes a
+# block of its own for each row); the rows of a table with #separators: run
+# once with each separator.
+expect_table() {
+  local kind prefix mark rows sep start
+  kind=$(table_key "$1" kind)
+  prefix=$(table_key "$1" prefix X=)
+  start=$(table_key "$1" start)
+  mark=$(table_key "$1" separators)
+  rows=$(table_rows "$1") || { fail "$1: a table without rows"; return; }
+  for sep in '\' '/'; do
+    [ -n "$mark" ] && rows=$(table_rows "$1") && rows=${rows//"$mark"/"$sep"}
+    case $kind in
+      values | failures | calls) "expect_$kind" "${2:-$1}" "$prefix" <<<"$rows" ;;
+      results) expect_results "${2:-$1}" "$start" <<<"$rows" ;;
+      *) fail "$1: no kind of table [$kind]" ;;
+    esac
+    [ -n "$mark" ] || break
   done
 }
 

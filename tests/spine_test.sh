@@ -24,12 +24,7 @@ run W=a  b;                expect "words joined by one blank" "$(block_entries |
 
 # --- failures: message on stderr, nothing on stdout, exit 255, nothing stored
 new_block 4096
-expect_failures <<'CASES'
-foo(1)|foo(1): unknown function
-(5)|(5): unknown function
-a)|parse "a)": close parenthesis w/o open
-trans(X|parse "trans(X": open parenthesis w/o close
-CASES
+expect_table spine_failures
 expect "nothing stored" "$(block_entries)" ""
 run 'foo(1)'; expect "bare expression failure" "$rc" 255
 

@@ -5,18 +5,7 @@ MORVIK=$1
 
 # --- the functions end to end, nested, with their messages ---
 new_block 4096
-expect_values <<'TABLE'
-concat(up(abc),len(hello),mid(2,3,abcdef))|ABC5bcd
-replace(an,AN,banana)|bANANa
-left(pos(d,abcdef),right(3,xyzabc))|abc
-concat(a, b,,c)|a bc
-chr(asc(A))|A
-eqs(low(ABC),abc)|1
-lts(B,a)|1
-nes(a,b,c)|1
-number(-1.5)|1
-alpha(ab c)|0
-TABLE
+expect_table text_values
 
 run 'X=len()'
 expect 'len(): a zero is stored' "$(stored X)" 0
@@ -28,12 +17,7 @@ run "X=asc("$'\x82'")"
 expect 'asc of a byte from 128 up' "$(stored X)" 130
 
 new_block 4096
-expect_failures <<'TABLE'
-EQS(a)|eqs(a): invalid arguments
-mid(7,1,abcdef)|mid(7,1,abcdef): invalid arguments
-left(3,)|left(3,): invalid arguments
-replace(a,,banana)|replace(a,,banana): invalid arguments
-TABLE
+expect_table text_failures
 # A result beyond a working text (32,767 characters) fails; one that fits is stored.
 a16k=$(head -c 16384 /dev/zero | tr '\0' a)
 run "X=replace(a,bb,$a16k)"

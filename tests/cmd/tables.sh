@@ -1,53 +1,27 @@
 #!/usr/bin/env bash
-# The end-to-end tables of tests/*.sh that hold on Windows as they are, run
+# The end-to-end tables of tests/tables/ that hold on Windows as they are, run
 # through cmd.exe: each row becomes lines of one batch file per table, the
 # value is read back with `set`, the status from ERRORLEVEL.
 #   tables.sh MORVIK_EXE WINE
 MORVIK_EXE=$1
 WINE=$2
 . "$(dirname "$0")/lib.sh"
-tests_dir=$(cd "$(dirname "$0")/.." && pwd)
 cd "$TMP" || exit 1
 
-# The tables: SCRIPT KIND N, the N-th table of expect_KIND in SCRIPT. The
-# others need a drive tree, files or a block file set up by the script.
-manifest=(
-  "spine_test.sh failures 1"
-  "text_test.sh values 1"
-  "text_test.sh failures 1"
-)
-
-# table_of SCRIPT KIND N: the table's argument words on the first line, its
-# rows after it (only tables in quoted here-documents, which hold no shell
-# expansions).
-table_of() {
-  awk -v kind="expect_$2" -v want="$3" '
-    !inside && $1 == kind && match($0, /<<[[:space:]]*\047[A-Z]+\047[[:space:]]*$/) {
-      if (++seen == want) {
-        term = substr($0, RSTART, RLENGTH); sub(/^<<[[:space:]]*\047/, "", term); sub(/\047[[:space:]]*$/, "", term)
-        args = substr($0, 1, RSTART - 1); sub(/^[[:space:]]*expect_[a-z]+[[:space:]]*/, "", args)
-        print args; inside = 1; next
-      }
-    }
-    inside && $0 == term { exit }
-    inside { print }
-  ' "$tests_dir/$1"
-}
+# The tables of tests/tables/ that hold on Windows as they are; the others
+# need a drive tree, files or a block file set up by their scripts.
+manifest=(spine_failures text_values text_failures)
 
 # One batch file for a table; then each row checked against its section of
 # the output, between the markers ::N:: on both streams (Wine's cmd.exe
 # takes `set X 2>nul` for a variable named "X 2").
 run_table() {
-  local script=$1 kind=$2 n=$3 args label prefix name rows=() row i=0 expr want
-  {
-    IFS= read -r args
-    while IFS= read -r row; do rows+=("$row"); done
-  } < <(table_of "$script" "$kind" "$n")
-  [ "${#rows[@]}" -gt 0 ] || { fail "$script: no table $kind $n"; return; }
-  eval "set -- $args"
-  label="$script $kind $n${1:+ $1}"
-  prefix=${2-X=}
-  [ "$kind" = failures ] || prefix=X=
+  local table=$1 kind label prefix name rows=() row i=0 expr want
+  mapfile -t rows < <(table_rows "$table")
+  [ "${#rows[@]}" -gt 0 ] || { fail "$table: no rows"; return; }
+  kind=$(table_key "$table" kind)
+  label=$table
+  prefix=$(table_key "$table" prefix X=)
   name=${prefix%=}
   for row in "${rows[@]}"; do
     expr=${row%%|*}
@@ -104,8 +78,5 @@ run_table() {
   done
 }
 
-for entry in "${manifest[@]}"; do
-  # shellcheck disable=SC2086
-  run_table $entry
-done
+for table in "${manifest[@]}"; do run_table "$table"; done
 finish
