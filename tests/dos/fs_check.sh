@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # The DOS edition's file, path, drive and search functions in DOSBox,
 # headless, on a small tree mounted as drives C and D: each case's value
-# (or its failure on the error stream, through RUN.COM) against what the
+# (or its failure on the error stream, through CAPTURE.COM) against what the
 # Linux edition gives on the same tree (tests/files_test.sh), and the tree
-# afterwards. One DOSBox run for all cases.
-# Usage: tests/dos/fs_check.sh BUILD_DOS_DIR   (status 77: nothing to test)
+# afterwards. One DOSBox run for all cases; CAPTURE.COM (capture.asm) gives
+# each run's status, both its streams and the value stored.
+# Usage: tests/dos/fs_check.sh MORVIK.EXE   (status 77: nothing to test)
 set -u
-build=${1:?usage: fs_check.sh BUILD_DOS_DIR}
+exe=${1:?usage: fs_check.sh MORVIK.EXE}
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in dosbox nasm; do
   command -v "$tool" >/dev/null || { echo "fs_check: no $tool: skipped"; exit 77; }
 done
-[ -f "$build/MORVIK.EXE" ] || { echo "fs_check: $build: no MORVIK.EXE: skipped"; exit 77; }
+[ -f "$exe" ] || { echo "fs_check: no $exe: skipped"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 c=$work/c d=$work/d
 deep=A1234567/B1234567/C1234567/D1234567/E1234567/F1234567/G1234567  # 62 characters
 mkdir -p "$c/work/sub" "$c/bin" "$c/$deep" "$c/bin/FOLDER.COM" "$d/inner"
-nasm -f bin -o "$c/RUN.COM" "$here/run.asm" || exit 1
-cp "$build/MORVIK.EXE" "$c/"
+nasm -f bin -o "$c/CAPTURE.COM" "$here/capture.asm" || exit 1
+cp "$exe" "$c/MORVIK.EXE"
 printf '\xb8\x03\x4c\xcd\x21' >"$c/bin/EXIT3.COM"  # mov ax,4C03h; int 21h
 printf '\xb8\x04\x4c\xcd\x21' >"$c/bin/EXIT3.EXT"
 printf '\xb8\x05\x4c\xcd\x21' >"$c/work/EXIT3.COM"
@@ -33,8 +34,9 @@ printf 'old\r\n\x1a' >"$c/work/ctrlz.txt"
 cp "$c/work/data.bin" "$d/copy.bin"
 TZ=UTC touch -d '2001-02-03 04:05:07' "$c/work/notes.txt"
 
-# The cases: EXPRESSION|VALUE, or EXPRESSION|-MESSAGE for a failure (status
-# 255, nothing stored). No '%', '<', '>' or '|' in either.
+# The cases: EXPRESSION|VALUE (empty: nothing stored), EXPRESSION|# (a
+# number), or EXPRESSION|-MESSAGE for a failure (status 255, nothing stored).
+# No '%', '<', '>' or '|' in the expressions.
 cases=$(cat <<'TABLE'
 full(notes.txt)|C:\WORK\notes.txt
 concat(drive(full(x)),path(full(x)),name(full(x)),ext(full(x.y)))|C:\WORK\x.y
@@ -44,7 +46,7 @@ dir(d)|D:\INNER
 expand(*.bat)|C:\WORK\A.BAT
 expand(*.bat,2)|C:\WORK\B.BAT
 expand(*.bat,3)|
-expand(..\*.*)|C:..\MORVIK.EXE
+expand(..\*.*)|C:..\CAPTURE.COM
 expand(c:\bin\*.*)|c:\bin\EXIT3.COM
 expand(c:\bin\*.*,3)|
 expand(d:*.*)|d:\INNER\IN.TXT
@@ -130,11 +132,11 @@ TABLE
 
 {
   printf '@echo off\r\ncd \\work\r\ncd d:\\inner\r\nset PATH=Z:\\;C:\\BIN\r\n'
+  printf 'set CAPTURE_RUN=C:\\MORVIK.EXE\r\nset CAPTURE_VAR=X\r\n'
   n=0
   while IFS= read -r row; do
     n=$((n + 1))
-    printf 'echo @%d >> \\OUT.TXT\r\nset X=\r\n..\\RUN ..\\MORVIK.EXE X=%s >> \\OUT.TXT\r\n' "$n" "${row%%|*}"
-    printf 'if errorlevel 255 echo status 255 >> \\OUT.TXT\r\necho =[%%X%%] >> \\OUT.TXT\r\n'
+    printf 'echo #%d >> \\OUT.TXT\r\nset X=\r\n..\\CAPTURE X=%s >> \\OUT.TXT\r\n' "$n" "${row%%|*}"
   done <<<"$cases"
   printf 'cd \\\r\nset PATH=Z:\\\r\n'
 } >"$c/T.BAT"
@@ -154,16 +156,17 @@ TZ=UTC SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf "$wo
 
 fails=0
 n=0
-size=$(stat -c %s "$build/MORVIK.EXE")
+size=$(stat -c %s "$exe")
 while IFS= read -r row; do
   n=$((n + 1))
   expr=${row%%|*} want=${row#*|}
   want=${want//@SIZE/$size}
-  got=$(awk -v n="$n" '$0 == "@" n "\r" {on = 1; next} /^@[0-9]+\r$/ {on = 0} on' "$c/OUT.TXT" | tr -d '\r')
+  got=$(awk -v n="$n" '$0 == "#" n "\r" {on = 1; next} /^#[0-9]+\r$/ {on = 0} on' "$c/OUT.TXT" | tr -d '\r' | grep -v '^$')
   case $want in
-    -*) expected="${want#-}"$'\n'"status 255"$'\n'"=[]" ;;
-    '#') [[ $got =~ ^=\[[0-9]+\]$ ]] && expected=$got || expected='=[a number]' ;;
-    *) expected="=[$want]" ;;
+    -*) expected="${want#-}"$'\n'"@rc=255"$'\n'"@X" ;;
+    '#') [[ $got =~ ^@rc=0$'\n'@X=[0-9]+$ ]] && expected=$got || expected=$'@rc=0\n@X=a number' ;;
+    '') expected=$'@rc=0\n@X' ;;
+    *) expected=$'@rc=0\n@X='"$want" ;;
   esac
   if [ "$got" != "$expected" ]; then
     printf 'FAIL %s\n  want: %s\n  got:  %s\n' "$expr" "${expected//$'\n'/ / }" "${got//$'\n'/ / }"
