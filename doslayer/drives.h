@@ -45,8 +45,9 @@ std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer,
 // 0, or 15 for a drive that does not exist (or cannot be asked).
 std::uint16_t dos_disk_space(std::uint16_t drive, std::uint64_t& total, std::uint64_t& available);
 
-// For tests: reads the drive settings and the host's current directory
-// afresh, forgets cached directory listings and ends any search.
+// Reads the drive settings and the host's current directory afresh, forgets
+// cached directory listings and ends any search: for tests, and on DOS after
+// a child, which shares the program's current directories.
 void dos_drives_reset();
 // For tests: how many host directories the layer has read so far.
 std::uint64_t dos_directory_reads();

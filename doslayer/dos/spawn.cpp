@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "doslayer/console.h"
 #include "doslayer/dos/realmode.h"
+#include "doslayer/drives.h"
 #include "doslayer/process.h"
 #include "doslayer/spawn.h"
 
@@ -97,6 +98,9 @@ spawn_error dos_spawn(const char* path, char* const* argv, char* const* envp, st
   dos::rm_release();
   dos::rm_int(0x21, r);
   dos::rm_reclaim();
+  // The child shares this program's current drive and directories, and may
+  // have moved them or changed what the listings hold: they are read afresh.
+  dos_drives_reset();
   if ((r.flags & dos::rm_carry) != 0) return error_of(static_cast<std::uint16_t>(r.eax & 0xFFFF));
   dos::rm_regs code{};
   code.eax = 0x4D00;
