@@ -1,0 +1,131 @@
+// The start's own test program, over realmode.h alone (no host services):
+// it writes through INT 21h 40h and ends with the status it is asked for.
+//   SMOKE                 writes "smoke: running", status 0
+//   SMOKE exit N          status N
+//   SMOKE open FILE       opens FILE (INT 21h 3Dh): "can't open" and 255 when
+//                         DOS refuses (a critical error failed, say)
+//   SMOKE ticks           computes for three seconds of the CMOS clock with no
+//                         DOS call and writes the BIOS ticks that passed
+//   SMOKE args            writes its arguments and three of its environment
+#include <cstdint>
+
+#include "doslayer/dos/realmode.h"
+
+namespace {
+
+using namespace morvik::dos;
+
+void write(int handle, const char* s, std::uint32_t n) {
+  char* tb = reinterpret_cast<char*>(transfer_buffer());
+  for (std::uint32_t i = 0; i < n; ++i) tb[i] = s[i];
+  rm_regs r{};
+  r.eax = 0x4000;
+  r.ebx = static_cast<std::uint32_t>(handle);
+  r.ecx = n;
+  r.ds = start().tb_seg;
+  rm_int(0x21, r);
+}
+
+std::uint32_t length(const char* s) {
+  std::uint32_t n = 0;
+  while (s[n] != '\0') ++n;
+  return n;
+}
+
+void say(const char* s) { write(1, s, length(s)); }
+
+void say_number(std::uint32_t v) {
+  char digits[12];
+  int i = 11;
+  digits[i] = '\0';
+  do {
+    digits[--i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  say(digits + i);
+}
+
+bool starts(const char* s, const char* word) {
+  while (*word != '\0') {
+    if (*s++ != *word++) return false;
+  }
+  return true;
+}
+
+std::uint8_t cmos_seconds() {
+  std::uint8_t v = 0;
+  asm volatile("movb $0, %%al\n\toutb %%al, $0x70\n\tinb $0x71, %%al" : "=a"(v));
+  return v;
+}
+
+std::uint32_t bios_ticks() { return *reinterpret_cast<volatile std::uint32_t*>(low(0x46C)); }
+
+int ticks() {
+  // From one change of the CMOS seconds to the third after it: three seconds.
+  std::uint8_t s = cmos_seconds();
+  while (cmos_seconds() == s) {
+  }
+  std::uint32_t t0 = bios_ticks();
+  volatile std::uint32_t work = 0;
+  for (int changes = 0; changes < 4;) {
+    std::uint8_t now = cmos_seconds();
+    if (now != s) {
+      s = now;
+      if (++changes == 1) t0 = bios_ticks();
+    }
+    for (int i = 0; i < 1000; ++i) work = work * 3 + 1;
+  }
+  say("ticks ");
+  say_number(bios_ticks() - t0);
+  say("\r\n");
+  return 0;
+}
+
+int open(const char* name) {
+  char* tb = reinterpret_cast<char*>(transfer_buffer());
+  std::uint32_t n = length(name);
+  for (std::uint32_t i = 0; i <= n; ++i) tb[i] = name[i];
+  rm_regs r{};
+  r.eax = 0x3D00;
+  r.ds = start().tb_seg;
+  rm_int(0x21, r);
+  if (r.flags & rm_carry) {
+    say(name);
+    say(": can't open\r\n");
+    return 255;
+  }
+  r.ebx = r.eax & 0xFFFF;
+  r.eax = 0x3E00;
+  rm_int(0x21, r);
+  say("opened\r\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv, char** envp) {
+  const char* arg = argc > 1 ? argv[1] : "";
+  if (starts(arg, "exit ")) {
+    std::uint32_t v = 0;
+    for (const char* p = arg + 5; *p >= '0' && *p <= '9'; ++p) v = v * 10 + static_cast<std::uint32_t>(*p - '0');
+    return static_cast<int>(v);
+  }
+  if (starts(arg, "open ")) return open(arg + 5);
+  if (starts(arg, "ticks")) return ticks();
+  if (starts(arg, "args")) {
+    say("argc ");
+    say_number(static_cast<std::uint32_t>(argc));
+    say(" [");
+    say(argv[0]);
+    say("] [");
+    say(arg);
+    say("]\r\n");
+    for (int i = 0; i < 3 && envp[i] != nullptr; ++i) {
+      say(envp[i]);
+      say("\r\n");
+    }
+    return 0;
+  }
+  say("smoke: running\r\n");
+  return 0;
+}
