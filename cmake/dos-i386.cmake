@@ -13,8 +13,6 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CXX_FLAGS_INIT
     "-m32 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-pic -fno-stack-protector \
 -mno-sse -mno-mmx -fno-math-errno -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
-set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
 
 set(MORVIK_DOS ON)
 find_program(MORVIK_NASM nasm REQUIRED)

@@ -77,3 +77,23 @@ long double powl(long double x, long double y) {
 }
 
 }  // extern "C"
+
+extern "C" {
+
+float fmodf(float x, float y) { return static_cast<float>(fmodl(x, y)); }
+
+double fabs(double x) {
+  asm("fabs" : "+t"(x));
+  return x;
+}
+
+double copysign(double x, double y) {
+  std::uint64_t bx = 0, by = 0;
+  __builtin_memcpy(&bx, &x, sizeof bx);
+  __builtin_memcpy(&by, &y, sizeof by);
+  bx = (bx & ~(std::uint64_t{1} << 63)) | (by & (std::uint64_t{1} << 63));
+  __builtin_memcpy(&x, &bx, sizeof x);
+  return x;
+}
+
+}  // extern "C"
