@@ -103,11 +103,13 @@ entry:  push cs
         jmp refuse
 
 ; Writes CX bytes at DX on the error stream and ends with status 255.
-refuse: mov ah, 40h
-        mov bx, 2
-        int 21h
+refuse: call say
         mov ax, 4CFFh
         int 21h
+say:    mov ah, 40h
+        mov bx, 2
+        int 21h
+        ret
 
 cpu 386
 is386:
@@ -260,10 +262,17 @@ conventional:
         mov eax, [image + H_BLOCK_SIZE]
         add eax, TB_SIZE + 1023
         shr eax, 10
-        mov di, msg_memory_kb
+        mov di, kb_end
         call decimal
         mov dx, msg_memory
         mov cx, msg_memory_len
+        call say
+        mov dx, di
+        mov cx, kb_end
+        sub cx, di
+        call say
+        mov dx, msg_memory_kb
+        mov cx, msg_memory_kb_len
         jmp refuse
 
 run:    call hooks_on
@@ -311,7 +320,7 @@ set_base:
         pop eax
         ret
 
-; Writes EAX in decimal, right-aligned in the 5 bytes before DI.
+; Writes EAX in decimal in the bytes before DI; DI: its first digit.
 decimal:
         mov ebx, 10
 .digit: xor edx, edx
@@ -698,10 +707,12 @@ msg_v86: db 'MORVIK needs the processor in real mode: it runs in virtual 8086 mo
         db 'Start DOS without the memory manager.', 13, 10
 msg_v86_len equ $ - msg_v86
 msg_memory: db 'MORVIK needs XMS memory (HIMEM.SYS), or '
-        db '     '
+msg_memory_len equ $ - msg_memory
+        db '0000000000'
+kb_end:
 msg_memory_kb:
         db ' KB of free conventional memory.', 13, 10
-msg_memory_len equ $ - msg_memory
+msg_memory_kb_len equ $ - msg_memory_kb
 msg_exception: db 'morvik: internal error: exception '
 msg_exception_vector: db '00 at '
 msg_exception_eip: db '00000000h', 13, 10
