@@ -7,7 +7,8 @@
 #  * the program never includes a test's helpers; tests may include anything;
 #  * host headers (<unistd.h>, <sys/...>, <windows.h> ...) and host macros
 #    (__linux__, _WIN32 ...) appear in doslayer/ only, and there only in host
-#    code, the files of a host folder (doslayer/posix/, doslayer/win32/), or
+#    code, the files of a host folder (doslayer/posix/, doslayer/win32/,
+#    doslayer/dos/), or
 #    in the layer's tests;
 #  * host code stands in the host folders only (no file anywhere is named
 #    for a host, *_posix.cpp or *_win32.cpp), and only host code and tests
@@ -49,12 +50,13 @@ is_test() {
   return 1
 }
 # The host folders of the layer.
-hosts="posix win32"
+hosts="posix win32 dos"
 # host_of FILE: sets $host to the host folder FILE stands in, or nothing.
 host_of() {
   case $1 in
     doslayer/posix/*) host=posix ;;
     doslayer/win32/*) host=win32 ;;
+    doslayer/dos/*) host=dos ;;
     *) host= ;;
   esac
 }
@@ -103,7 +105,7 @@ while IFS= read -r hit; do
   elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
     target=${BASH_REMATCH[1]}
     dir=${target%%/*}
-    if { [[ ! $target =~ ^[a-z]+/[A-Za-z0-9_]+\.h$ ]] && [[ ! $target =~ ^doslayer/(posix|win32)/[A-Za-z0-9_]+\.h$ ]]; } ||
+    if { [[ ! $target =~ ^[a-z]+/[A-Za-z0-9_]+\.h$ ]] && [[ ! $target =~ ^doslayer/(posix|win32|dos)/[A-Za-z0-9_]+\.h$ ]]; } ||
       [[ " $folders " != *" $dir "* ]]; then
       breach "$file: includes \"$target\", which is not \"folder/file.h\" of a folder of the program"
       continue

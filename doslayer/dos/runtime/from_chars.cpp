@@ -3,7 +3,8 @@
 // number too large for the type, or as a nonzero one too small for it, gives
 // result_out_of_range and leaves the value as it was. The DOS image takes
 // these as std::from_chars; the Linux build tests them against it.
-#include <charconv>
+#include "doslayer/dos/runtime/from_chars.h"
+
 #include <system_error>
 
 #include <fast_float/fast_float.h>
@@ -27,7 +28,10 @@ template <typename T>
 std::from_chars_result read(const char* first, const char* last, T& value, std::chars_format fmt) {
   if (fmt == std::chars_format::hex) return {first, std::errc::invalid_argument};
   T v{};
-  fast_float::from_chars_result r = fast_float::from_chars(first, last, v, static_cast<fast_float::chars_format>(fmt));
+  fast_float::chars_format ff = fmt == std::chars_format::fixed        ? fast_float::chars_format::fixed
+                                : fmt == std::chars_format::scientific ? fast_float::chars_format::scientific
+                                                                       : fast_float::chars_format::general;
+  fast_float::from_chars_result r = fast_float::from_chars(first, last, v, ff);
   if (r.ec != std::errc{}) return {r.ptr, r.ec};
   const char* digits = first != last && (*first == '-' || *first == '+') ? first + 1 : first;
   bool named = digits != last && !is_digit(*digits) && *digits != '.';  // inf, infinity, nan
