@@ -44,7 +44,8 @@ function(morvik_dos_exe name)
             ${arg_ARCHIVES} $<TARGET_FILE:morvik_dos_runtime> ${MORVIK_DOS_BUILTINS} --end-group
     COMMAND bash ${dos_dir}/check_image.sh ${MORVIK_OBJDUMP} ${elf}
     COMMAND ${MORVIK_OBJCOPY} -O binary ${elf} ${img}
-    DEPENDS ${switch_obj} ${dos_dir}/image.ld ${dos_dir}/check_image.sh ${arg_DEPENDS} morvik_dos_runtime
+    DEPENDS ${switch_obj} ${dos_dir}/image.ld ${dos_dir}/check_image.sh ${arg_OBJECTS} ${arg_ARCHIVES} ${arg_DEPENDS}
+            morvik_dos_runtime $<TARGET_FILE:morvik_dos_runtime>
     COMMAND_EXPAND_LISTS
     COMMENT "Linking the DOS image ${name}"
     VERBATIM)

@@ -7,6 +7,8 @@
 //   SMOKE ticks           computes for three seconds of the CMOS clock with no
 //                         DOS call and writes the BIOS ticks that passed
 //   SMOKE args            writes its arguments and three of its environment
+//   SMOKE exec PROGRAM    writes "exec", runs PROGRAM (INT 21h 4B00h) between
+//                         rm_release and rm_reclaim, and ends with its status
 #include <cstdint>
 
 #include "doslayer/dos/realmode.h"
@@ -101,6 +103,39 @@ int open(const char* name) {
   return 0;
 }
 
+int exec(const char* name) {
+  say("exec\r\n");
+  std::uint8_t* tb = transfer_buffer();
+  std::uint32_t n = length(name);
+  for (std::uint32_t i = 0; i <= n; ++i) tb[i] = static_cast<std::uint8_t>(name[i]);
+  // The parameter block at 80h: the environment (a copy of this one's), the
+  // tail at 100h (empty) and two FCBs at 110h (empty).
+  std::uint16_t seg = start().tb_seg;
+  const std::uint16_t block[7] = {0, 0x100, seg, 0x110, seg, 0x110, seg};
+  for (int i = 0; i < 7; ++i) {
+    tb[0x80 + 2 * i] = static_cast<std::uint8_t>(block[i]);
+    tb[0x81 + 2 * i] = static_cast<std::uint8_t>(block[i] >> 8);
+  }
+  for (int i = 0x100; i < 0x130; ++i) tb[i] = 0;
+  tb[0x101] = '\r';
+  rm_regs r{};
+  r.eax = 0x4B00;
+  r.ds = seg;
+  r.es = seg;
+  r.ebx = 0x80;
+  rm_release();
+  rm_int(0x21, r);
+  rm_reclaim();
+  if (r.flags & rm_carry) {
+    say("can't run\r\n");
+    return 255;
+  }
+  r = rm_regs{};
+  r.eax = 0x4D00;
+  rm_int(0x21, r);
+  return static_cast<int>(r.eax & 0xFF);
+}
+
 }  // namespace
 
 int main(int argc, char** argv, char** envp) {
@@ -112,6 +147,7 @@ int main(int argc, char** argv, char** envp) {
   }
   if (starts(arg, "open ")) return open(arg + 5);
   if (starts(arg, "ticks")) return ticks();
+  if (starts(arg, "exec ")) return exec(arg + 5);
   if (starts(arg, "args")) {
     say("argc ");
     say_number(static_cast<std::uint32_t>(argc));

@@ -34,6 +34,9 @@ SMOKE exit 0
 if not errorlevel 1 echo status 0 >> OUT.TXT
 SMOKE ticks >> OUT.TXT
 SMOKE open SMOKE.EXE >> OUT.TXT
+SMOKE exec MEMSTATE.COM >> OUT.TXT
+if not errorlevel 1 echo status 0 >> OUT.TXT
+SMOKE ticks >> OUT.TXT
 MEMSTATE >> OUT.TXT
 set MORVIK_TEST_FAULT=v86
 MEMSTATE >> OUT.TXT
@@ -83,6 +86,10 @@ status 7
 status 0
 ticks in pace
 opened
+exec
+state during a child
+status 0
+ticks in pace
 state
 state
 MORVIK needs the processor in real mode: it runs in virtual 8086 mode (a memory manager such as EMM386 is loaded), and MORVIK has no DPMI or VCPI support. Start DOS without the memory manager.
@@ -112,7 +119,8 @@ state
 opened'
 
 # Runs T.BAT under the [cpu] settings given; prints OUT.TXT with each pair of
-# MEMSTATE lines checked equal and written "state", the ticks of three
+# MEMSTATE lines checked equal (and the one a child of SMOKE writes against
+# the state before SMOKE) and written "state", the ticks of three
 # seconds (54.6 at 18.2 a second) "in pace" when 50 to 60, the address of
 # an exception "ADDRESS", the size of the image's block "N".
 run() {
@@ -121,6 +129,23 @@ run() {
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 dosbox -conf "$work/dosbox.conf" -noconsole -exit >/dev/null 2>&1
   [ -f "$work/OUT.TXT" ] || { echo "(no output)"; return; }
   tr -d '\r' <"$work/OUT.TXT" | awk '
+    function hex(s,   v, i) {
+      for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789ABCDEF", substr(s, i, 1)) - 1
+      return v
+    }
+    # The state while SMOKE runs a child: the vectors and the PICs as before
+    # it; of the conventional memory SMOKE keeps at most 16 KB (400h
+    # paragraphs); its XMS block stays, and A20 with it.
+    /^conv / && child {
+      child = 0
+      rest = $0; sub(/^conv [0-9A-F]+ xms [^ ]+ a20 [^ ]+ /, "", rest)
+      was = before; sub(/^conv [0-9A-F]+ xms [^ ]+ a20 [^ ]+ /, "", was)
+      kept = hex(substr(before, 6, 4)) - hex($2)
+      if (rest == was && kept >= 0 && kept <= 1024) print "state during a child"
+      else print "state during a child: " $0 " (kept " kept " paragraphs)"
+      next
+    }
+    /^exec$/ { child = 1; print; next }
     /^conv / {
       if (before == "") { before = $0; print "state"; next }
       if ($0 != before) print "state changed:\n  " before "\n  " $0; else print "state"
