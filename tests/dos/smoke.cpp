@@ -7,9 +7,14 @@
 //   SMOKE ticks           computes for three seconds of the CMOS clock with no
 //                         DOS call and writes the BIOS ticks that passed
 //   SMOKE args            writes its arguments and three of its environment
+//   SMOKE numbers         writes the bits of hard cases of from_chars, powl,
+//                         fmodl and truncl, and 64-bit quotients
 //   SMOKE exec PROGRAM    writes "exec", runs PROGRAM (INT 21h 4B00h) between
 //                         rm_release and rm_reclaim, and ends with its status
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "doslayer/dos/realmode.h"
 
@@ -45,6 +50,55 @@ void say_number(std::uint32_t v) {
     v /= 10;
   } while (v != 0);
   say(digits + i);
+}
+
+void say_hex(std::uint64_t v) {
+  char digits[17];
+  for (int i = 15; i >= 0; --i, v >>= 4) digits[i] = "0123456789abcdef"[v & 15];
+  digits[16] = '\0';
+  say(digits);
+}
+
+void say_bits(const char* what, long double v) {
+  double d = static_cast<double>(v);
+  std::uint64_t b = 0;
+  std::memcpy(&b, &d, sizeof b);
+  say(what);
+  say(" ");
+  say_hex(b);
+  say("\r\n");
+}
+
+int numbers() {
+  const char* const texts[] = {"9007199254740993",       "2.2250738585072011e-308", "0.1", "1.7976931348623158e308", "1e309",
+                               "4.9406564584124654e-324"};
+  for (const char* t : texts) {
+    double d = 0;
+    auto r = std::from_chars(t, t + length(t), d, std::chars_format::general);
+    say(t);
+    say_bits("", d);
+    if (r.ec != std::errc{}) say("out of range\r\n");
+  }
+  // Powers whose double DOSBox's x87, which computes in doubles, gives
+  // as a 387 does.
+  static volatile long double operands[][2] = {{2, 10}, {10, 0.5L}, {2.5L, -3}, {7, 1.0L / 3}, {10, 22},
+                                               {3, 40}, {2, -1074}, {10, -5},   {0.5L, 0.5L}};
+  for (auto& o : operands) say_bits("pow", std::pow(o[0], o[1]));
+  volatile long double a = 10.5L, b = 3, c = -2.75L;
+  say_bits("fmod", std::fmod(a, b));
+  say_bits("trunc", std::trunc(c));
+  volatile std::uint64_t n = 0xFEDCBA9876543210ull;
+  volatile std::uint32_t m = 12345;
+  say("div ");
+  say_hex(n / m);
+  say(" ");
+  say_number(static_cast<std::uint32_t>(n % m));
+  volatile std::int64_t s = -9000000000000000000ll;
+  volatile std::int64_t seven = 7;
+  say(" ");
+  say_hex(static_cast<std::uint64_t>(s / seven));
+  say("\r\n");
+  return 0;
 }
 
 bool starts(const char* s, const char* word) {
@@ -148,6 +202,7 @@ int main(int argc, char** argv, char** envp) {
   if (starts(arg, "open ")) return open(arg + 5);
   if (starts(arg, "ticks")) return ticks();
   if (starts(arg, "exec ")) return exec(arg + 5);
+  if (starts(arg, "numbers")) return numbers();
   if (starts(arg, "args")) {
     say("argc ");
     say_number(static_cast<std::uint32_t>(argc));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The DOS edition's start in DOSBox, headless: the image runs and writes
-# through DOS, its status reaches IF ERRORLEVEL, the BIOS clock keeps pace
+# through DOS, its status reaches IF ERRORLEVEL, its run-time reads numbers
+# and divides as the Linux edition does (the bits of each, taken there), the BIOS clock keeps pace
 # while the image computes, and every forced point of the test start
 # (SMOKET.EXE: v86, no387, noxms, break, crit, exception) gives its message
 # and status 255 and leaves conventional memory, XMS, A20, the vectors and
@@ -34,6 +35,7 @@ SMOKE exit 0
 if not errorlevel 1 echo status 0 >> OUT.TXT
 SMOKE ticks >> OUT.TXT
 SMOKE open SMOKE.EXE >> OUT.TXT
+SMOKE numbers >> OUT.TXT
 SMOKE exec MEMSTATE.COM >> OUT.TXT
 if not errorlevel 1 echo status 0 >> OUT.TXT
 SMOKE ticks >> OUT.TXT
@@ -86,6 +88,25 @@ status 7
 status 0
 ticks in pace
 opened
+9007199254740993 4340000000000000
+2.2250738585072011e-308 000fffffffffffff
+0.1 3fb999999999999a
+1.7976931348623158e308 7fefffffffffffff
+1e309 0000000000000000
+out of range
+4.9406564584124654e-324 0000000000000001
+pow 4090000000000000
+pow 40094c583ada5b53
+pow 3fb0624dd2f1a9fc
+pow 3ffe9b5dba58189e
+pow 4480f0cf064dd592
+pow 43e517168a4523fd
+pow 0000000000000001
+pow 3ee4f8b588e368f1
+pow 3fe6a09e667f3bcd
+fmod 3ff8000000000000
+trunc c000000000000000
+div 000548fd367c6dfe 5250 ee2839ab4d5adb6e
 exec
 state during a child
 status 0

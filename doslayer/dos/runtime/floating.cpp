@@ -1,5 +1,11 @@
-// powl, fmodl and truncl on the x87.
+// powl, fmodl and truncl on the x87, with the few double functions the
+// program calls. The DOS image takes them under their C names; the Linux
+// build tests them against its library's (floating.h).
+#include "doslayer/dos/runtime/floating.h"
+
 #include <cstdint>
+
+namespace morvik::dos {
 
 namespace {
 
@@ -26,31 +32,29 @@ long double exp2_of(long double t) {
 
 }  // namespace
 
-extern "C" {
+long double x87_trunc(long double x) { return round_with(x, 0x0C00); }
 
-long double truncl(long double x) { return round_with(x, 0x0C00); }
-
-long double fmodl(long double x, long double y) {
+long double x87_fmod(long double x, long double y) {
   long double r = 0;
   asm("1:\n\tfprem\n\tfnstsw %%ax\n\tsahf\n\tjp 1b" : "=t"(r) : "0"(x), "u"(y) : "ax", "cc");
   return r;
 }
 
-double fmod(double x, double y) { return static_cast<double>(fmodl(x, y)); }
-
-long double powl(long double x, long double y) {
+long double x87_pow(long double x, long double y) {
   if (y == 0) return 1;
   if (x == 1) return 1;
   if (x != x || y != y) return x + y;
   bool negative = x < 0;
   long double ax = negative ? -x : x;
-  bool integer = truncl(y) == y;
-  bool odd = integer && fmodl(y, 2) != 0;
+  bool integer = x87_trunc(y) == y;
+  bool odd = integer && x87_fmod(y, 2) != 0;
   long double r = 0;
   if (ax == 0) {
     r = y > 0 ? 0.0L : __builtin_infl();
-  } else if (integer && y >= -1024 && y <= 1024) {
-    // Small whole powers by squaring, as exact as the format allows.
+  } else if (integer && y >= -64 && y <= 64) {
+    // Small whole powers by squaring, exact where the format allows; a
+    // larger power would gather the rounding of each step, so it takes the
+    // logarithm's way below.
     std::uint32_t n = static_cast<std::uint32_t>(y < 0 ? -y : y);
     long double base = ax;
     r = 1;
@@ -76,11 +80,16 @@ long double powl(long double x, long double y) {
   return r;
 }
 
-}  // extern "C"
+}  // namespace morvik::dos
 
+#ifdef MORVIK_HOST_DOS
 extern "C" {
 
-float fmodf(float x, float y) { return static_cast<float>(fmodl(x, y)); }
+long double powl(long double x, long double y) { return morvik::dos::x87_pow(x, y); }
+long double fmodl(long double x, long double y) { return morvik::dos::x87_fmod(x, y); }
+long double truncl(long double x) { return morvik::dos::x87_trunc(x); }
+double fmod(double x, double y) { return static_cast<double>(morvik::dos::x87_fmod(x, y)); }
+float fmodf(float x, float y) { return static_cast<float>(morvik::dos::x87_fmod(x, y)); }
 
 double fabs(double x) {
   asm("fabs" : "+t"(x));
@@ -97,3 +106,4 @@ double copysign(double x, double y) {
 }
 
 }  // extern "C"
+#endif
