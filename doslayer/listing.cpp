@@ -13,22 +13,10 @@ struct key12 {
   char c[dos_name_max];
 };
 
-// Byte order of two 12-byte names, compared as big-endian words.
-std::uint64_t word8(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return __builtin_bswap64(v);
-}
-std::uint32_t word4(const char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return __builtin_bswap32(v);
-}
-bool key_less(const char* a, const char* b) {
-  std::uint64_t x = word8(a), y = word8(b);
-  if (x != y) return x < y;
-  return word4(a + 8) < word4(b + 8);
-}
+// Byte order of two 12-byte names. The compiler makes big-endian word
+// compares of it where the processor has them, and the DOS image, built for
+// a 386 without byte swaps, calls memcmp.
+bool key_less(const char* a, const char* b) { return std::memcmp(a, b, dos_name_max) < 0; }
 
 // An open-addressing table of 12-byte keys (all-zero is "empty"): which
 // DOS names are taken, and the next "~N" worth trying for each basis.
