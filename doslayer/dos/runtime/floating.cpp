@@ -20,7 +20,7 @@ long double round_with(long double x, std::uint16_t rc) {
   return x;
 }
 
-// 2 to the power t: its integer part by FSCALE, the rest by F2XM1.
+// 2 to the power t: FSCALE for its whole number, F2XM1 for the rest.
 long double exp2_of(long double t) {
   long double n = round_with(t, 0);
   long double f = t - n, r = 0;
