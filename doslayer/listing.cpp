@@ -1,7 +1,6 @@
 #include "doslayer/listing.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "base/text.h"
@@ -14,25 +13,10 @@ struct key12 {
   char c[dos_name_max];
 };
 
-// Byte order of two 12-byte names: the first byte in which they differ
-// decides. Read as little-endian words, that byte is where the lowest bit of
-// their difference lies (no byte swap, which a 386 does not have).
-static_assert(std::endian::native == std::endian::little);
-bool key_less(const char* a, const char* b) {
-  std::uint64_t x, y;
-  std::memcpy(&x, a, 8);
-  std::memcpy(&y, b, 8);
-  if (x == y) {
-    std::uint32_t u, v;
-    std::memcpy(&u, a + 8, 4);
-    std::memcpy(&v, b + 8, 4);
-    if (u == v) return false;
-    x = u;
-    y = v;
-  }
-  const int at = __builtin_ctzll(x ^ y) & ~7;
-  return ((x >> at) & 0xFF) < ((y >> at) & 0xFF);
-}
+// Byte order of two 12-byte names. The compiler makes big-endian word
+// compares of it where the processor has them, and the DOS image, built for
+// a 386 without byte swaps, calls memcmp.
+bool key_less(const char* a, const char* b) { return std::memcmp(a, b, dos_name_max) < 0; }
 
 // An open-addressing table of 12-byte keys (all-zero is "empty"): which
 // DOS names are taken, and the next "~N" worth trying for each basis.

@@ -4,6 +4,10 @@
 // comes back. Data passes through the transfer buffer, which lies below
 // 1 MB. Low memory (PSP, MCBs, environments, the BIOS data area) is reached
 // through low().
+//
+// main gets its arguments as DOS gave them: argv[0] the program's path (from
+// after the environment), argv[1] the whole command tail after its leading
+// blanks and tabs (no argv[1] when the tail is empty), envp the environment.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +45,14 @@ struct start_info {
   std::uint16_t break_seg;    // the PSP's word at 10h as the program found it
   std::uint16_t test_fault;   // test build: the forced point asked for (0: none)
 };
+// The forced points of the test build (MORVIK_TEST_FAULT=v86, no387, noxms,
+// break, crit, exception); the start takes all but the last itself.
+inline constexpr std::uint16_t rm_fault_v86 = 1;
+inline constexpr std::uint16_t rm_fault_no387 = 2;
+inline constexpr std::uint16_t rm_fault_noxms = 3;
+inline constexpr std::uint16_t rm_fault_break = 4;
+inline constexpr std::uint16_t rm_fault_crit = 5;
+inline constexpr std::uint16_t rm_fault_exception = 6;
 const start_info& start();
 inline std::uint8_t* transfer_buffer() { return low(linear(start().tb_seg, 0)); }
 

@@ -1,0 +1,67 @@
+// The image's entry after its static constructors: main's arguments made
+// from what DOS gave the program, then main, then the way out.
+//   argv[0]  the program's path (after the environment, DOS 3 and later)
+//   argv[1]  the command tail after its leading blanks; none when empty
+//   envp     the environment's "NAME=value" strings, copied into the image
+#include <cstdint>
+
+#include "doslayer/dos/realmode.h"
+
+int main(int argc, char** argv, char** envp);
+
+namespace {
+
+using morvik::dos::low;
+using morvik::dos::start;
+
+char tail[128];
+char program[128] = "MORVIK.EXE";
+char* words[3];
+
+}  // namespace
+
+extern "C" [[noreturn]] void dos_image_main() {
+  if (start().test_fault == morvik::dos::rm_fault_exception)
+    asm volatile("xorl %%ecx, %%ecx\n\tdivl %%ecx" ::: "eax", "ecx", "edx");
+  const std::uint8_t* psp = low(morvik::dos::linear(start().psp, 0));
+
+  // The tail: its length at 80h, the bytes from 81h, a CR after them.
+  std::uint32_t n = psp[0x80] < 127 ? psp[0x80] : 127;
+  std::uint32_t i = 0;
+  while (i < n && (psp[0x81 + i] == ' ' || psp[0x81 + i] == '\t')) ++i;
+  std::uint32_t len = 0;
+  for (; i < n && psp[0x81 + i] != '\r'; ++i) tail[len++] = static_cast<char>(psp[0x81 + i]);
+  tail[len] = '\0';
+
+  // The environment: strings up to an empty one; then a count and the path.
+  std::uint16_t env_seg = static_cast<std::uint16_t>(psp[0x2C] | psp[0x2D] << 8);
+  const char* env = env_seg != 0 ? reinterpret_cast<const char*>(low(morvik::dos::linear(env_seg, 0))) : "\0";
+  std::uint32_t size = 0, count = 0;
+  while (env[size] != '\0' && size < 32768) {
+    while (env[size] != '\0') ++size;
+    ++size;
+    ++count;
+  }
+  char* copy = new char[size + 1];
+  char** envp = new char*[count + 1];
+  for (std::uint32_t k = 0; k < size; ++k) copy[k] = env[k];
+  copy[size] = '\0';
+  std::uint32_t at = 0;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    envp[k] = copy + at;
+    while (copy[at] != '\0') ++at;
+    ++at;
+  }
+  envp[count] = nullptr;
+  if ((start().dos_version & 0xFF) >= 3 && env_seg != 0) {
+    const char* path = env + size + 1 + 2;
+    std::uint32_t k = 0;
+    for (; k + 1 < sizeof program && path[k] != '\0'; ++k) program[k] = path[k];
+    if (k > 0) program[k] = '\0';
+  }
+
+  words[0] = program;
+  words[1] = len > 0 ? tail : nullptr;
+  words[2] = nullptr;
+  morvik::dos::rm_exit(main(len > 0 ? 2 : 1, words, envp));
+}

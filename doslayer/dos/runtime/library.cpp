@@ -1,0 +1,86 @@
+// What the C++ library's headers and the C library's clock call: the
+// library's failures, which the program's bounded texts never reach (an
+// internal error if one does), and the calendar clock from DOS's date and
+// time, which DOS keeps in local time, taken as the time of the epoch's zone.
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+#include "doslayer/dos/realmode.h"
+
+namespace {
+
+using morvik::dos::rm_int;
+using morvik::dos::rm_regs;
+
+[[noreturn]] void internal_error(const char* what) {
+  static const char prefix[] = "morvik: internal error: ";
+  char* tb = reinterpret_cast<char*>(morvik::dos::transfer_buffer());
+  std::uint32_t n = 0;
+  for (const char* p = prefix; *p != '\0'; ++p) tb[n++] = *p;
+  for (const char* p = what; *p != '\0' && n < 200; ++p) tb[n++] = *p;
+  tb[n++] = '\r';
+  tb[n++] = '\n';
+  rm_regs r{};
+  r.eax = 0x4000;
+  r.ebx = 2;
+  r.ecx = n;
+  r.ds = morvik::dos::start().tb_seg;
+  rm_int(0x21, r);
+  morvik::dos::rm_exit(255);
+}
+
+// Days from 1970-01-01 to the date (the proleptic Gregorian calendar).
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// DOS's clock in hundredths of a second since the epoch; the date read again
+// when the day changed between the two calls.
+std::int64_t dos_centiseconds() {
+  rm_regs date{}, clock{}, again{};
+  do {
+    date.eax = 0x2A00;
+    rm_int(0x21, date);
+    clock.eax = 0x2C00;
+    rm_int(0x21, clock);
+    again.eax = 0x2A00;
+    rm_int(0x21, again);
+  } while ((again.edx & 0xFFFF) != (date.edx & 0xFFFF));
+  std::int64_t days = days_from_civil(date.ecx & 0xFFFF, (date.edx >> 8) & 0xFF, date.edx & 0xFF);
+  std::int64_t seconds = days * 86400 + ((clock.ecx >> 8) & 0xFF) * 3600 + (clock.ecx & 0xFF) * 60 + ((clock.edx >> 8) & 0xFF);
+  return seconds * 100 + (clock.edx & 0xFF);
+}
+
+}  // namespace
+
+namespace std {
+
+void __throw_length_error(const char* what) { internal_error(what); }
+void __throw_out_of_range_fmt(const char* what, ...) { internal_error(what); }
+void __throw_out_of_range(const char* what) { internal_error(what); }
+void __throw_invalid_argument(const char* what) { internal_error(what); }
+void __throw_bad_alloc() { internal_error("out of memory"); }
+void __throw_bad_array_new_length() { internal_error("out of memory"); }
+void __throw_logic_error(const char* what) { internal_error(what); }
+
+namespace chrono {
+inline namespace _V2 {
+system_clock::time_point system_clock::now() noexcept {
+  return time_point(duration_cast<duration>(milliseconds(dos_centiseconds() * 10)));
+}
+}  // namespace _V2
+}  // namespace chrono
+
+}  // namespace std
+
+extern "C" std::time_t time(std::time_t* t) {
+  std::time_t now = static_cast<std::time_t>(dos_centiseconds() / 100);
+  if (t != nullptr) *t = now;
+  return now;
+}

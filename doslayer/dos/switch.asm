@@ -1,0 +1,193 @@
+; The image's side of the start: its header, which the start reads and fills
+; in, its entry, its interrupt table, and the way down to real mode and back.
+; The start (start.asm) gives the image three selectors: 08h code and 10h
+; data, both based at the image with a 4 GB limit, and its own 16-bit code
+; at 18h for the way down. Everything here runs with interrupts off unless
+; it says otherwise.
+bits 32
+cpu 386
+
+SEL_DATA equ 10h
+IDT_ENTRIES equ 256
+PIC_BASE equ 50h                ; the master PIC's vectors while the image runs
+SLAVE_BASE equ 70h
+
+; Requests to the start (AL on the way down).
+DOWN_SERVICE equ 1              ; run the call block's request
+DOWN_IRQ equ 2                  ; AH: the real-mode vector of a hardware interrupt
+DOWN_EXCEPTION equ 3            ; AH: the vector, EDX: where
+
+extern __image_end, __bss_start, __bss_end, __stack_top
+extern __init_array_start, __init_array_end
+extern dos_image_main
+
+global dos_image_head, dos_image_base, dos_start_block, dos_rm_down, dos_pm_interrupts
+
+section .head progbits alloc exec align=16
+dos_image_head:
+        db 'MVKI'               ; 0
+        dd image_entry          ; 4: the first entry from the start
+        dd service_up           ; 8: back from a service
+        dd irq_up               ; 12: back from a hardware interrupt
+        dd __image_end          ; 16: the bytes loaded
+        dd __stack_top          ; 20: the bytes of the block
+down_ptr:
+        dd 0                    ; 24: the start's way down (offset in its code) ...
+        dw 0                    ; 28: ... and its selector
+        dw 0
+dos_start_block:
+        dd 0                    ; 32: the start's call block, a linear address
+dos_image_base:
+        dd 0                    ; 36: the image, a linear address
+
+section .text
+; The start jumps here in protected mode: the stack made, the bss zeroed, the
+; interrupt table built, the static constructors called, then the program.
+image_entry:
+        mov ax, SEL_DATA
+        mov ds, ax
+        mov es, ax
+        mov fs, ax
+        mov gs, ax
+        mov ss, ax
+        mov esp, __stack_top
+        cld
+        mov edi, __bss_start
+        mov ecx, __bss_end
+        sub ecx, edi
+        shr ecx, 2
+        xor eax, eax
+        rep stosd
+        call build_idt
+        lidt [idt_desc]
+        mov dword [dos_pm_interrupts], 200h
+        sti
+        mov esi, __init_array_start
+.ctor:  cmp esi, __init_array_end
+        jae .main
+        call [esi]
+        add esi, 4
+        jmp .ctor
+.main:  call dos_image_main
+        ud2
+
+; Each vector gets a gate to a stub: exceptions and unexpected vectors report
+; themselves; the PIC's vectors go down to the real-mode handlers.
+build_idt:
+        mov eax, [dos_image_base]
+        add eax, idt
+        mov [idt_desc + 2], eax
+        xor ecx, ecx
+.gate:  mov eax, ecx
+        imul eax, eax, STUB_SIZE
+        add eax, stubs
+        mov [idt + ecx * 8], ax
+        mov word [idt + ecx * 8 + 2], 08h
+        mov word [idt + ecx * 8 + 4], 8E00h
+        shr eax, 16
+        mov [idt + ecx * 8 + 6], ax
+        inc ecx
+        cmp ecx, IDT_ENTRIES
+        jb .gate
+        ret
+
+; One stub per vector, all of one size: exceptions with an error code have it
+; on the stack already, the others push a zero in its place.
+STUB_SIZE equ 16
+stubs:
+%assign v 0
+%rep IDT_ENTRIES
+  %if v >= PIC_BASE && v < PIC_BASE + 8
+        push eax
+        mov eax, ((v - PIC_BASE + 08h) << 8) | DOWN_IRQ
+        jmp irq_common
+  %elif v >= SLAVE_BASE && v < SLAVE_BASE + 8
+        push eax
+        mov eax, (v << 8) | DOWN_IRQ
+        jmp irq_common
+  %else
+    %if !(v == 8 || (v >= 10 && v <= 14) || v == 17)
+        push dword 0
+    %endif
+        push dword v
+        jmp exception_common
+  %endif
+        times (v + 1) * STUB_SIZE - ($ - stubs) int3
+%assign v v + 1
+%endrep
+
+; A CPU exception: the start reports it, puts everything back and ends the
+; program. Stack: vector, error code, EIP.
+exception_common:
+        cli
+        mov eax, [esp]
+        shl eax, 8
+        mov al, DOWN_EXCEPTION
+        mov edx, [esp + 8]
+        mov [saved_esp], esp
+        jmp far [down_ptr]
+
+; A hardware interrupt: its real-mode handler runs, then the image goes on.
+irq_common:
+        call irq_down
+        pop eax
+        iretd
+irq_down:
+        pushfd
+        pushad
+        mov [saved_esp], esp
+        jmp far [down_ptr]
+
+; void dos_rm_down(): the start runs the request of its call block in real
+; mode. Interrupts are as dos_pm_interrupts says afterwards.
+dos_rm_down:
+        pushfd
+        pushad
+        cli
+        mov eax, DOWN_SERVICE
+        mov [saved_esp], esp
+        jmp far [down_ptr]
+
+; The start comes back here in protected mode, with interrupts off.
+service_up:
+        call up_common
+        and dword [esp + 32], ~200h
+        mov eax, [dos_pm_interrupts]
+        or [esp + 32], eax
+        popad
+        popfd
+        ret
+irq_up:
+        call up_common
+        popad
+        popfd
+        ret
+up_common:
+        pop ecx
+        mov ax, SEL_DATA
+        mov ds, ax
+        mov es, ax
+        mov fs, ax
+        mov gs, ax
+        mov ss, ax
+        mov esp, [saved_esp]
+        lidt [idt_desc]
+        jmp ecx
+
+section .data
+align 4
+; 200h while the image runs with interrupts on; 0 between rm_release and
+; rm_reclaim, when the PIC's vectors are DOS's again.
+dos_pm_interrupts:
+        dd 0
+idt_desc:
+        dw IDT_ENTRIES * 8 - 1
+        dd 0
+
+section .bss
+align 8
+idt:    resq IDT_ENTRIES
+saved_esp:
+        resd 1
+
+section .note.GNU-stack noalloc noexec nowrite progbits
