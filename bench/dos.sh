@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The DOS edition in DOSBox, all in one run with a fixed number of cycles a
+# millisecond (so that the machine's load does not move the figures), timed
+# inside DOS by bench/dos/clock.asm (the BIOS ticks and the timer's count):
+#  * start-up: 1,000 `MORVIK X=abc` in one batch file against 1,000 runs of
+#    bench/dos/floor.asm, the least program that stores X=abc in place; each
+#    cost is the batch's time less that of a batch of 1,000 REM lines
+#    (target <= 6);
+#  * 1,000 `MORVIK X=add(%X%,1)` lines against batch() of a file of the same
+#    1,000 assignments (target: faster);
+#  * the size of MORVIK.EXE.
+# Usage: bench/dos.sh [path/to/MORVIK.EXE]   (BENCH_QUICK, BENCH_ROWS: bench/lib.sh)
+# Needs dosbox and nasm.
+set -eu
+source "$(dirname "$0")/lib.sh"
+exe=$(realpath "${1:-build-dos/MORVIK.EXE}")
+bench_tmp dos
+[ -z "${DOS_KEEP:-}" ] || trap "cp -r \"\$tmp\" \"\$DOS_KEEP\"; rm -rf \"\$tmp\"" EXIT
+drive=$tmp/c
+mkdir "$drive"
+cp "$exe" "$drive/MORVIK.EXE"
+nasm -f bin -o "$drive/FLOOR.COM" "$bench_dir/dos/floor.asm"
+nasm -f bin -o "$drive/CLOCK.COM" "$bench_dir/dos/clock.asm"
+n=$(pick 1000 300)
+
+# dos_batch NAME LINE: NAME.BAT runs LINE n times between two readings of
+# the clock, CR LF line ends.
+dos_batch() {
+  {
+    echo '@echo off'
+    echo "CLOCK >> $1.TIM"
+    for _ in $(seq "$n"); do echo "$2"; done
+    echo "CLOCK >> $1.TIM"
+  } | sed 's/$/\r/' >"$drive/$1.BAT"
+}
+dos_batch REMS 'REM x'
+dos_batch FLOOR 'FLOOR'
+dos_batch STORE 'MORVIK X=abc'
+dos_batch CALLS 'MORVIK N=add(%N%,1)'
+for _ in $(seq "$n"); do echo 'N=add(trans(N),1)'; done | sed 's/$/\r/' >"$drive/LINES.TXT"
+{
+  echo '@echo off'
+  echo 'CLOCK >> SCRIPT.TIM'
+  echo 'MORVIK batch(LINES.TXT)'
+  echo 'CLOCK >> SCRIPT.TIM'
+} | sed 's/$/\r/' >"$drive/SCRIPT.BAT"
+{
+  echo '@echo off'
+  for b in REMS FLOOR STORE; do echo "call $b.BAT"; done
+  echo 'set N=0'
+  echo 'call CALLS.BAT'
+  echo 'echo %N% > CALLS.N'
+  echo 'set N=0'
+  echo 'call SCRIPT.BAT'
+  echo 'MORVIK' '> SCRIPT.N'
+} | sed 's/$/\r/' >"$drive/ALL.BAT"
+cat >"$tmp/dosbox.conf" <<CONF
+[cpu]
+core=normal
+cputype=386
+cycles=fixed 30000
+[autoexec]
+mount c "$drive"
+c:
+call ALL.BAT
+exit
+CONF
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox -conf "$tmp/dosbox.conf" -noconsole -exit >"$tmp/dosbox.log" 2>&1
+
+# seconds NAME: the time between the two readings of NAME.TIM.
+seconds() {
+  tr -d '\r' <"$drive/$1.TIM" | awk 'NR == 1 { t0 = $1; c0 = $2 } NR == 2 { printf "%.6f\n", ((($1 - t0) * 65536) + $2 - c0) / 1193182 }'
+}
+grep -qx "$n" <(tr -d '\r ' <"$drive/CALLS.N") || { echo "the calls batch left N=$(cat "$drive/CALLS.N")" >&2; exit 1; }
+grep -q "^N=$n" <(tr -d '\r' <"$drive/SCRIPT.N") || { echo "batch() left $(cat "$drive/SCRIPT.N")" >&2; exit 1; }
+rem=$(seconds REMS)
+python3 - "$rem" "$(seconds FLOOR)" "$(seconds STORE)" "$(seconds CALLS)" "$(seconds SCRIPT)" "$n" "$(stat -c %s "$exe")" <<'PY'
+import os, sys
+rem, floor, store, calls, script, n, size = map(float, sys.argv[1:])
+rows = os.environ.get("BENCH_ROWS")
+out = open(rows, "a") if rows else sys.stdout
+each_floor = (floor - rem) / n
+each_store = (store - rem) / n
+print(f"DOS start-up: MORVIK X=abc\t{each_store:.6f}\tfloor.com X=abc\t{each_floor:.6f}\t{each_store / each_floor:.2f}\t<= 6", file=out)
+print(f"DOS {int(n)} calls in a batch file vs batch()\t{script:.6f}\tMORVIK calls\t{calls - rem:.6f}\t{(calls - rem) / script:.2f}x\t> 1x", file=out)
+print(f"DOS MORVIK.EXE size\t{size / 1024:.1f}\t-\t-\t-\t-\tKiB", file=out)
+PY
