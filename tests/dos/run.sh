@@ -51,8 +51,8 @@ dos_run() {
       letter=${drive##*/}
       label=
       for arg in "$@"; do [ "${arg%%=*}" = "${letter^^}" ] && label=${arg#*=}; done
-      # DOSBox's mount takes one word for the label.
-      printf 'mount %s "%s"%s\n' "$letter" "$drive" "${label:+ -label ${label// /_}}"
+      # DOSBox's mount takes a label with blanks between quotes.
+      printf 'mount %s "%s"%s\n' "$letter" "$drive" "${label:+ -label \"$label\"}"
     done
     printf 'c:\ncall T.BAT\nexit\n'
   } >"$conf"
