@@ -3,27 +3,27 @@
 # %X%, SET and IF see on the next line, the listing, a store too large for
 # the shell's 1,088-byte block refused with the block unchanged, COMMAND /C
 # keeping its own copy, and exec of a DOS program and of MORVIK.EXE itself
-# (the child edits COMMAND's block, and its parent sees the change).
-# Usage: tests/dos/master_test.sh MORVIK.EXE   (needs dosbox and nasm)
-set -u
-exe=${1:?usage: master_test.sh MORVIK.EXE}
-for tool in dosbox nasm; do
-  command -v "$tool" >/dev/null || { echo "master_test: $tool not found" >&2; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-drive=$work/c
-mkdir -p "$drive"
-cp "$exe" "$drive/MORVIK.EXE"
+# (the child edits COMMAND's block, and its parent sees the change). All of
+# it twice: on DOSBox's default machine and on a 386 with the normal core.
+#   master_test.sh MORVIK.EXE DOSBOX NASM
+MORVIK_EXE=$(realpath "$1")
+DOSBOX=$2
+NASM=$3
+. "$(dirname "$0")/../lib.sh"
+. "$(dirname "$0")/run.sh"
+root=$TMP/master
+drive=$root/c
+dos_drives "$root"
+cp "$MORVIK_EXE" "$drive/MORVIK.EXE"
 
 # Two test programs: EXIT3.COM ends with exit code 3; TAIL.COM writes its
 # command tail between brackets and ends with 0.
-cat >"$work/exit3.asm" <<'EOF'
+cat >"$TMP/exit3.asm" <<'EOF'
 org 100h
   mov ax, 4C03h
   int 21h
 EOF
-cat >"$work/tail.asm" <<'EOF'
+cat >"$TMP/tail.asm" <<'EOF'
 org 100h
   mov ah, 40h
   mov bx, 1
@@ -46,11 +46,11 @@ org 100h
 open: db '['
 close: db ']', 13, 10
 EOF
-nasm -f bin -o "$drive/EXIT3.COM" "$work/exit3.asm" && nasm -f bin -o "$drive/TAIL.COM" "$work/tail.asm" || exit 1
+"$NASM" -f bin -o "$drive/EXIT3.COM" "$TMP/exit3.asm" && "$NASM" -f bin -o "$drive/TAIL.COM" "$TMP/tail.asm" ||
+  { fail "nasm could not assemble the test programs"; finish; }
 
 hundred=$(printf 'v%.0s' {1..100})
 {
-  echo '@echo off'
   # A store, seen by %X%, SET and IF on the next lines.
   echo 'MORVIK X=add(len(abc),2)'
   echo 'echo errorlevel after store >> OUT.TXT'
@@ -76,56 +76,46 @@ hundred=$(printf 'v%.0s' {1..100})
   echo 'echo echo inside C2 is %%C2%% >> INNER.BAT'
   echo 'COMMAND /C INNER.BAT >> OUT.TXT'
   echo 'echo C2 is [%C2%] >> OUT.TXT'
-  # exec: a DOS program's exit code, its tail, a batch file refused, and
-  # MORVIK.EXE itself, whose store the parent sees at once.
+  # exec: a DOS program's exit code, as a value and as MORVIK's own status
+  # through level, its tail, a batch file refused, and MORVIK.EXE itself,
+  # whose store the parent sees at once.
   echo 'MORVIK R=exec(EXIT3.COM)'
   echo 'echo exit3 gives %R% >> OUT.TXT'
+  echo 'MORVIK level(exec(EXIT3.COM))'
+  echo 'if errorlevel 3 if not errorlevel 4 echo errorlevel 3 >> OUT.TXT'
   echo 'MORVIK R=exec(TAIL  a   b) >> OUT.TXT'
   echo 'echo tail gives %R% >> OUT.TXT'
   echo 'MORVIK R=exec(INNER.BAT)'
   echo 'if errorlevel 255 echo batch refused >> OUT.TXT'
   echo 'echo R is still %R% >> OUT.TXT'
   echo 'MORVIK R=if(exec(MORVIK.EXE K=add(3,4)),failed,trans(K))'
+  echo 'if not errorlevel 1 echo exec of MORVIK: errorlevel 0 >> OUT.TXT'
   echo 'echo the parent sees %R% K is %K% >> OUT.TXT'
   echo 'MORVIK R='
   echo 'MORVIK K='
-  # Fill the block to its last byte: each A entry takes 104 bytes.
-  for i in 1 2 3 4 5 6 7 8 9; do
+  # Fill the block to its last byte: each A entry takes 104 bytes, and the
+  # last store takes what is left (an entry NAME=VALUE and its NUL). The
+  # refused store is then run through CAPTURE, which reports Y.
+  echo 'set CAPTURE_VAR=Y'
+  for i in 1 2 3 4 5 6 7 8 9 10; do
     echo "MORVIK A$i=$hundred"
     echo "if errorlevel 1 goto full"
   done
   echo ':full'
-  echo "MORVIK Z=left($hundred,sub(env(),3))"
+  echo "MORVIK Z=left(sub(env(),3),$hundred)"
   echo 'if errorlevel 1 echo exact fit failed >> OUT.TXT'
   echo 'echo free after exact fit: >> OUT.TXT'
   echo 'MORVIK echo(env()) >> OUT.TXT'
   echo 'set > SET3.TXT'
-  echo 'MORVIK Y=1'
+  echo 'echo ::1::>> OUT.TXT'
+  echo 'CAPTURE.COM Y=1>> OUT.TXT'
+  echo 'echo ::2::>> OUT.TXT'
   echo 'if errorlevel 255 echo full block refused >> OUT.TXT'
   echo 'set > SET4.TXT'
   echo 'MORVIK Z=1'
   echo 'if errorlevel 1 echo Z replaced failed >> OUT.TXT'
   echo 'echo Z is %Z% >> OUT.TXT'
-} | sed 's/$/\r/' >"$drive/T.BAT"
-
-cat >"$work/dosbox.conf" <<EOF
-[cpu]
-core=normal
-cycles=max
-[autoexec]
-mount c "$drive"
-c:
-call T.BAT
-exit
-EOF
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf "$work/dosbox.conf" -noconsole -exit >/dev/null 2>&1
-
-fails=0
-fail() {
-  echo "master_test: $*" >&2
-  fails=$((fails + 1))
-}
-dos_text() { tr -d '\r' <"$drive/$1" 2>/dev/null; }
+} >"$root.lines"
 
 expected='errorlevel after store
 X is 5
@@ -137,25 +127,35 @@ C1 is []
 inside C2 is 3
 C2 is []
 exit3 gives 3
+errorlevel 3
 [ a b]
 tail gives 0
 batch refused
 R is still 0
+exec of MORVIK: errorlevel 0
 the parent sees 7 K is 7
 free after exact fit:
-0
-full block refused
+0'
+
+dos_file() { tr -d '\r' <"$drive/$1" 2>/dev/null; }
+
+for cpu in 'core=auto' $'cputype=386\ncore=normal'; do
+  machine="[cpu] ${cpu//$'\n'/ }"
+  rm -f "$drive"/*.TXT
+  dos_bat "$drive/T.BAT" <"$root.lines"
+  DOS_CPU=$cpu dos_run "$root"
+  dos_sections
+  expect "$machine: the batch file's lines" "${dos_section[0]%$'\n'}" "$expected"
+  dos_report 1
+  expect "$machine: the store into a full block: errorlevel" "$dos_rc" 255
+  expect "$machine: the store into a full block: written" "$dos_text" 'Not enough environment space'
+  expect "$machine: the store into a full block: Y" "${dos_var[Y]-<no report>}" '<unset>'
+  expect "$machine: after the refusal" "${dos_section[2]%$'\n'}" 'full block refused
 Z is 1'
-actual=$(dos_text OUT.TXT)
-[ "$actual" = "$expected" ] || fail "the batch file's lines:
-$(diff <(echo "$expected") <(echo "$actual"))"
 
-grep -qx 'X=5' <(dos_text SET1.TXT) || fail "SET does not show X=5"
-[ "$(dos_text LIST.TXT)" = "$(dos_text SET2.TXT)" ] || fail "the listing differs from SET's:
-$(diff <(dos_text SET2.TXT) <(dos_text LIST.TXT))"
-grep -q '^Z=' <(dos_text SET3.TXT) || fail "the exact fit was not stored"
-cmp -s "$drive/SET3.TXT" "$drive/SET4.TXT" || fail "the refused store changed the block:
-$(diff <(dos_text SET3.TXT) <(dos_text SET4.TXT))"
-
-[ "$fails" -eq 0 ] || exit 1
-echo "master_test: all passed"
+  grep -qx 'X=5' <(dos_file SET1.TXT) || fail "$machine: SET does not show X=5"
+  expect "$machine: the listing against SET's" "$(dos_file LIST.TXT)" "$(dos_file SET2.TXT)"
+  grep -q '^Z=v' <(dos_file SET3.TXT) || fail "$machine: the exact fit was not stored"
+  expect "$machine: the block after the refused store" "$(dos_file SET4.TXT)" "$(dos_file SET3.TXT)"
+done
+finish

@@ -11,8 +11,10 @@
 # file), through C:\CAPTURE.COM where both streams and the errorlevel matter
 # (capture.asm says what it reports). One DOSBox run costs about 0.65 s: a
 # test runs many cases in one batch file.
-# DOS_CYCLES (fixed cycles a millisecond, as DOSBox's cycles=fixed N) makes
-# run times follow the instructions executed; DOS_TIMEOUT bounds a run (120 s).
+# The machine is a 386 with the normal core; DOS_CYCLES (fixed cycles a
+# millisecond, as DOSBox's cycles=fixed N) makes run times follow the
+# instructions executed; DOS_CPU (lines of [cpu]) gives another machine, such
+# as DOSBox's default (core=auto); DOS_TIMEOUT bounds a run (120 s).
 dos_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # dos_capture: CAPTURE.COM assembled once, in $TMP.
@@ -35,15 +37,17 @@ dos_escape() { printf '%s' "${1//%/%%}"; }
 dos_bat() { { printf '@echo off\n'; cat; } | sed 's/$/\r/' >"$1"; }
 
 dos_run() {
-  local root=$1 conf drive letter label rc
+  local root=$1 conf drive letter label rc cycles
   shift
   conf=$root.conf
   {
-    printf '[cpu]\ncputype=386\n'
-    if [ -n "${DOS_CYCLES:-}" ]; then
-      printf 'core=normal\ncycles=fixed %s\n' "$DOS_CYCLES"
+    printf '[cpu]\n'
+    if [ -n "${DOS_CPU:-}" ]; then
+      printf '%s\n' "$DOS_CPU"
     else
-      printf 'core=normal\ncycles=max\n'
+      cycles=max
+      [ -n "${DOS_CYCLES:-}" ] && cycles="fixed $DOS_CYCLES"
+      printf 'cputype=386\ncore=normal\ncycles=%s\n' "$cycles"
     fi
     printf '[autoexec]\n'
     for drive in "$root"/?; do
@@ -51,8 +55,8 @@ dos_run() {
       letter=${drive##*/}
       label=
       for arg in "$@"; do [ "${arg%%=*}" = "${letter^^}" ] && label=${arg#*=}; done
-      # DOSBox's mount takes one word for the label.
-      printf 'mount %s "%s"%s\n' "$letter" "$drive" "${label:+ -label ${label// /_}}"
+      # DOSBox's mount takes a label with blanks between quotes.
+      printf 'mount %s "%s"%s\n' "$letter" "$drive" "${label:+ -label \"$label\"}"
     done
     printf 'c:\ncall T.BAT\nexit\n'
   } >"$conf"
