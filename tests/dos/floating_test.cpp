@@ -38,10 +38,40 @@ TEST(DosFloating, PowAsTheLibrary) {
 }
 
 TEST(DosFloating, FmodAndTruncAsTheLibrary) {
-  const long double cases[][2] = {{10.5L, 3},   {-10.5L, 3}, {1e300L, 7}, {5, 0.1L},
-                                  {0.3L, 0.1L}, {-0.0L, 1},  {7, 7},      {1, 1e-300L}};
+  // Quotients past 2 to the 63rd (1e20f is what mod(1e20,3) reads), the ends
+  // of the range, subnormals, signs and the cases without a remainder.
+  const long double inf = __builtin_infl();
+  const long double cases[][2] = {{10.5L, 3},
+                                  {-10.5L, 3},
+                                  {1e300L, 7},
+                                  {5, 0.1L},
+                                  {0.3L, 0.1L},
+                                  {-0.0L, 1},
+                                  {7, 7},
+                                  {1, 1e-300L},
+                                  {1e20f, 3},
+                                  {1e20L, 3},
+                                  {-1e20f, -3},
+                                  {1.7976931348623157e308L, 3},
+                                  {1e308L, 1e-308L},
+                                  {1e4000L, 7},
+                                  {1e-4940L, 3e-4950L},
+                                  {4.9e-324L, 3},
+                                  {1e-310L, 3e-320L},
+                                  {-1e-310L, 3e-320L},
+                                  {3e-320L, 1e-310L},
+                                  {12345678.9L, 0.001L},
+                                  {1, 0},
+                                  {inf, 1},
+                                  {1, inf},
+                                  {-inf, -inf},
+                                  {__builtin_nanl(""), 1},
+                                  {1, __builtin_nanl("")},
+                                  {0, 5},
+                                  {9e18L, 9e18L}};
   for (const auto& c : cases) {
-    EXPECT_TRUE(same(morvik::dos::x87_fmod(c[0], c[1]), std::fmod(c[0], c[1]))) << static_cast<double>(c[0]);
+    EXPECT_TRUE(same(morvik::dos::x87_fmod(c[0], c[1]), std::fmod(c[0], c[1])))
+        << "fmod(" << c[0] << ", " << c[1] << "): " << morvik::dos::x87_fmod(c[0], c[1]);
     EXPECT_TRUE(same(morvik::dos::x87_trunc(c[0] / c[1]), std::trunc(c[0] / c[1]))) << static_cast<double>(c[0]);
   }
 }

@@ -34,10 +34,70 @@ long double exp2_of(long double t) {
 
 long double x87_trunc(long double x) { return round_with(x, 0x0C00); }
 
+namespace {
+
+// The x87's extended format taken apart: the 64-bit significand with its
+// integer bit, the biased exponent (a subnormal's normalised below 1) and the
+// sign.
+struct parts {
+  std::uint64_t m;
+  int e;
+  std::uint16_t sign;
+};
+
+parts split(long double x) {
+  parts p{0, 0, 0};
+  std::uint16_t top = 0;
+  __builtin_memcpy(&p.m, &x, 8);
+  __builtin_memcpy(&top, reinterpret_cast<const char*>(&x) + 8, 2);
+  p.sign = top & 0x8000;
+  p.e = top & 0x7FFF;
+  if (p.e == 0) {
+    p.e = 1;
+    while (p.m != 0 && (p.m >> 63) == 0) {
+      p.m <<= 1;
+      --p.e;
+    }
+  }
+  return p;
+}
+
+long double joined(parts p) {
+  if (p.e < 1) {
+    p.m >>= 1 - p.e;
+    p.e = 0;
+  }
+  std::uint16_t top = static_cast<std::uint16_t>(p.sign | p.e);
+  long double x = 0;
+  __builtin_memcpy(&x, &p.m, 8);
+  __builtin_memcpy(reinterpret_cast<char*>(&x) + 8, &top, 2);
+  return x;
+}
+
+}  // namespace
+
+// The remainder by long division of the significands, one bit a step: exact,
+// and independent of FPREM, which DOSBox emulates through a 64-bit quotient
+// (wrong once x / y passes 2 to the 63rd, inexact past 2 to the 53rd).
 long double x87_fmod(long double x, long double y) {
-  long double r = 0;
-  asm("1:\n\tfprem\n\tfnstsw %%ax\n\tsahf\n\tjp 1b" : "=t"(r) : "0"(x), "u"(y) : "ax", "cc");
-  return r;
+  long double ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+  if (y != y || x != x || ay == 0 || ax == __builtin_infl()) return __builtin_nanl("");
+  if (ax < ay) return x;
+  parts a = split(x), b = split(y);
+  for (; a.e > b.e; --a.e) {
+    if (a.m >= b.m) a.m -= b.m;
+    bool carry = (a.m >> 63) != 0;
+    a.m <<= 1;
+    // With the carry the remainder is 2 to the 64th more, and above b.m.
+    if (carry) a.m -= b.m;
+  }
+  if (a.m >= b.m) a.m -= b.m;
+  if (a.m == 0) return x * 0;
+  while ((a.m >> 63) == 0) {
+    a.m <<= 1;
+    --a.e;
+  }
+  return joined(a);
 }
 
 long double x87_pow(long double x, long double y) {
