@@ -22,5 +22,6 @@ SECTIONS
   __heap_start = __bss_end;
   __heap_end = __heap_start + __heap_size;
   __stack_top = __heap_end + __stack_size;
+  ASSERT(dos_idt_stubs_end <= 0x10000, "the interrupt stubs lie past the image's first 64 KB")
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gcc_except_table*) *(.fini_array*) *(.dtors*) }
 }
