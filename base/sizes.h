@@ -41,3 +41,13 @@ inline constexpr std::size_t store_alignment = 4096;
 #endif
 
 }  // namespace morvik
+
+// Marks a static store that is always written before it is read: on DOS it
+// lies outside the storage the image clears at each start (image.ld), where
+// clearing it would be most of the start's work; on the other hosts it is an
+// ordinary static, whose zero pages cost nothing until they are touched.
+#if defined(MORVIK_HOST_DOS)
+#define MORVIK_UNZEROED __attribute__((section(".bss.unzeroed")))
+#else
+#define MORVIK_UNZEROED
+#endif

@@ -46,6 +46,7 @@ for _ in $(seq "$n"); do echo 'N=add(trans(N),1)'; done | sed 's/$/\r/' >"$drive
 } | sed 's/$/\r/' >"$drive/SCRIPT.BAT"
 {
   echo '@echo off'
+  echo 'CLOCK M'
   for b in REMS FLOOR STORE; do echo "call $b.BAT"; done
   echo 'set N=0'
   echo 'call CALLS.BAT'

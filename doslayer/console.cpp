@@ -3,6 +3,7 @@
 // could not be written.
 #include <cstring>
 
+#include "base/sizes.h"
 #include "doslayer/console.h"
 #include "doslayer/console_host.h"
 
@@ -10,7 +11,7 @@ namespace morvik {
 
 namespace {
 
-char out_buf[4096];
+MORVIK_UNZEROED char out_buf[4096];
 std::size_t out_len = 0;
 // The first error of each stream's writes (0: none yet). A stream that
 // failed is written no more: the rest of its output would come after a gap.

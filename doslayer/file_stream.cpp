@@ -35,7 +35,7 @@ struct file_slot {
   bool began;            // bytes have been read from the file
 };
 file_slot slots[max_files];
-unsigned char buffers[max_files][buffer_size];
+MORVIK_UNZEROED unsigned char buffers[max_files][buffer_size];
 
 file_slot* slot_of(dos_file f) {
   if (f.slot < 0 || f.slot >= max_files || !slots[f.slot].used) return nullptr;

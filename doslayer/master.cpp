@@ -23,7 +23,7 @@ static_assert(default_capacity <= max_block, "the default capacity is one a host
 
 // The block, on pages of its own: the small state below lies together on
 // the page before it.
-alignas(store_alignment) char block_store[max_block];
+alignas(store_alignment) MORVIK_UNZEROED char block_store[max_block];
 master_kind the_kind = master_kind::unchosen;
 env_block the_block;
 bool copy_built = false;

@@ -65,7 +65,7 @@ std::string_view dos_usage_text() {
       "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n",
   };
   // Room for the whole text, made when --help asks for it.
-  static bounded_text<4096> usage_text(uncleared);
+  MORVIK_UNZEROED static bounded_text<4096> usage_text(uncleared);
   usage_text.clear();
   for (std::string_view piece : pieces) usage_text.append(piece);
   return usage_text.view();

@@ -87,7 +87,7 @@ std::uint16_t resolve(std::string_view name, resolved& out) {
   if (std::uint16_t st = start_at_drive(name, out.drive); st != 0) return st;
   out.path.assign(drive_root(out.drive));
   out.root_len = out.path.size();
-  static piece_list list;
+  MORVIK_UNZEROED static piece_list list;
   list.n = 0;
   list.overflow = false;
   if (std::uint16_t st = gather_pieces(name, out.drive, list); st != 0) return st;

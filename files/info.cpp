@@ -24,8 +24,8 @@ text diff_first;
 // (DOS).
 bool contents_differ(dos_file a, dos_file b) {
   constexpr std::size_t chunk = file_buffer_size < 16384 ? file_buffer_size : 16384;
-  static unsigned char buf_a[chunk];
-  static unsigned char buf_b[chunk];
+  MORVIK_UNZEROED static unsigned char buf_a[chunk];
+  MORVIK_UNZEROED static unsigned char buf_b[chunk];
   for (;;) {
     std::size_t got_a = dos_read(a, buf_a, chunk);
     std::size_t got_b = dos_read(b, buf_b, chunk);

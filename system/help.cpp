@@ -22,7 +22,7 @@ constexpr std::size_t help_topic_letters = 11;
 // another size than a working text's has a header that is not all zeros,
 // which would put the whole buffer among the program's initial data.
 bounded_text<4095>& help_out() {
-  static bounded_text<4095> out(uncleared);
+  MORVIK_UNZEROED static bounded_text<4095> out(uncleared);
   return out;
 }
 

@@ -1,9 +1,23 @@
 ; Prints the time DOS's clock has reached, finer than its ticks: the BIOS
 ; tick count (0040:006C, 18.2 a second) and how far the timer's channel 0
 ; has counted down into the present tick (1,193,182 counts a second), as
-; "TICKS COUNT" and CR LF. nasm -f bin.
+; "TICKS COUNT" and CR LF. With an argument (CLOCK M) it only puts channel 0
+; in mode 2 at the BIOS's rate, once before the readings: in the BIOS's mode 3
+; the count runs down twice in a tick and says nothing of which half it is in.
+; nasm -f bin.
         org 100h
-        xor ax, ax
+        cmp byte [80h], 0
+        je .read
+        cli
+        mov al, 34h             ; channel 0, both bytes, mode 2
+        out 43h, al
+        xor al, al              ; 65,536 counts a tick, as before
+        out 40h, al
+        out 40h, al
+        sti
+        mov ax, 4C00h
+        int 21h
+.read:  xor ax, ax
         mov es, ax
 .again: cli
         mov bx, [es:046Ch]

@@ -22,6 +22,7 @@ extern __init_array_start, __init_array_end
 extern dos_image_main
 
 global dos_image_head, dos_image_base, dos_start_block, dos_rm_down, dos_pm_interrupts
+global dos_idt_stubs_end
 
 section .head progbits alloc exec align=16
 dos_image_head:
@@ -42,7 +43,7 @@ dos_image_base:
 
 section .text
 ; The start jumps here in protected mode: the stack made, the bss zeroed, the
-; interrupt table built, the static constructors called, then the program.
+; interrupt table loaded, the static constructors called, then the program.
 image_entry:
         mov ax, SEL_DATA
         mov ds, ax
@@ -58,7 +59,8 @@ image_entry:
         shr ecx, 2
         xor eax, eax
         rep stosd
-        call build_idt
+        mov eax, [dos_image_base]
+        add [idt_desc + 2], eax
         lidt [idt_desc]
         mov dword [dos_pm_interrupts], 200h
         sti
@@ -70,26 +72,6 @@ image_entry:
         jmp .ctor
 .main:  call dos_image_main
         ud2
-
-; Each vector gets a gate to a stub: exceptions and unexpected vectors report
-; themselves; the PIC's vectors go down to the real-mode handlers.
-build_idt:
-        mov eax, [dos_image_base]
-        add eax, idt
-        mov [idt_desc + 2], eax
-        xor ecx, ecx
-.gate:  mov eax, ecx
-        imul eax, eax, STUB_SIZE
-        add eax, stubs
-        mov [idt + ecx * 8], ax
-        mov word [idt + ecx * 8 + 2], 08h
-        mov word [idt + ecx * 8 + 4], 8E00h
-        shr eax, 16
-        mov [idt + ecx * 8 + 6], ax
-        inc ecx
-        cmp ecx, IDT_ENTRIES
-        jb .gate
-        ret
 
 ; One stub per vector, all of one size: exceptions with an error code have it
 ; on the stack already, the others push a zero in its place.
@@ -115,6 +97,7 @@ stubs:
         times (v + 1) * STUB_SIZE - ($ - stubs) int3
 %assign v v + 1
 %endrep
+dos_idt_stubs_end:
 
 ; A CPU exception: the start reports it, puts everything back and ends the
 ; program. Stack: vector, error code, EIP.
@@ -182,11 +165,22 @@ dos_pm_interrupts:
         dd 0
 idt_desc:
         dw IDT_ENTRIES * 8 - 1
-        dd 0
+        dd idt                  ; the image's base added at the entry
+
+; Each vector has a gate to its stub: exceptions and unexpected vectors
+; report themselves; the PIC's vectors go down to the real-mode handlers.
+; The gates are made here: the image is linked at 0, and the stubs lie in its
+; first 64 KB (image.ld checks), so an offset's high half is 0.
+align 8
+idt:
+%assign v 0
+%rep IDT_ENTRIES
+        dw stubs + v * STUB_SIZE, 08h, 8E00h, 0
+%assign v v + 1
+%endrep
 
 section .bss
-align 8
-idt:    resq IDT_ENTRIES
+align 4
 saved_esp:
         resd 1
 

@@ -4,6 +4,7 @@
 //   argv[1]  the command tail after its leading blanks; none when empty
 //   envp     the environment's "NAME=value" strings, copied into the image
 #include <cstdint>
+#include <cstring>
 
 #include "doslayer/dos/realmode.h"
 
@@ -38,19 +39,17 @@ extern "C" [[noreturn]] void dos_image_main() {
   const char* env = env_seg != 0 ? reinterpret_cast<const char*>(low(morvik::dos::linear(env_seg, 0))) : "\0";
   std::uint32_t size = 0, count = 0;
   while (env[size] != '\0' && size < 32768) {
-    while (env[size] != '\0') ++size;
-    ++size;
+    size += static_cast<std::uint32_t>(std::strlen(env + size)) + 1;
     ++count;
   }
   char* copy = new char[size + 1];
   char** envp = new char*[count + 1];
-  for (std::uint32_t k = 0; k < size; ++k) copy[k] = env[k];
+  std::memcpy(copy, env, size);
   copy[size] = '\0';
   std::uint32_t at = 0;
   for (std::uint32_t k = 0; k < count; ++k) {
     envp[k] = copy + at;
-    while (copy[at] != '\0') ++at;
-    ++at;
+    at += static_cast<std::uint32_t>(std::strlen(copy + at)) + 1;
   }
   envp[count] = nullptr;
   if ((start().dos_version & 0xFF) >= 3 && env_seg != 0) {

@@ -40,21 +40,27 @@ std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-// DOS's clock in hundredths of a second since the epoch; the date read again
-// when the day changed between the two calls.
-std::int64_t dos_centiseconds() {
-  rm_regs date{}, clock{}, again{};
-  do {
-    date.eax = 0x2A00;
-    rm_int(0x21, date);
+// DOS's clock: the seconds since the epoch, and the hundredths. The date is
+// read before the time; only a time in the first minute of a day can follow
+// a date of the day before, so only then is the date read again (and the
+// time with it, when the day did change).
+std::int64_t dos_seconds(std::uint32_t& hundredths) {
+  rm_regs date{}, clock{};
+  date.eax = 0x2A00;
+  rm_int(0x21, date);
+  for (;;) {
     clock.eax = 0x2C00;
     rm_int(0x21, clock);
+    if ((clock.ecx & 0xFFFF) != 0) break;
+    rm_regs again{};
     again.eax = 0x2A00;
     rm_int(0x21, again);
-  } while ((again.edx & 0xFFFF) != (date.edx & 0xFFFF));
+    if ((again.edx & 0xFFFF) == (date.edx & 0xFFFF)) break;
+    date = again;
+  }
   std::int64_t days = days_from_civil(date.ecx & 0xFFFF, (date.edx >> 8) & 0xFF, date.edx & 0xFF);
-  std::int64_t seconds = days * 86400 + ((clock.ecx >> 8) & 0xFF) * 3600 + (clock.ecx & 0xFF) * 60 + ((clock.edx >> 8) & 0xFF);
-  return seconds * 100 + (clock.edx & 0xFF);
+  hundredths = clock.edx & 0xFF;
+  return days * 86400 + ((clock.ecx >> 8) & 0xFF) * 3600 + (clock.ecx & 0xFF) * 60 + ((clock.edx >> 8) & 0xFF);
 }
 
 }  // namespace
@@ -72,7 +78,9 @@ void __throw_logic_error(const char* what) { internal_error(what); }
 namespace chrono {
 inline namespace _V2 {
 system_clock::time_point system_clock::now() noexcept {
-  return time_point(duration_cast<duration>(milliseconds(dos_centiseconds() * 10)));
+  std::uint32_t hundredths = 0;
+  std::int64_t seconds = dos_seconds(hundredths);
+  return time_point(duration_cast<duration>(milliseconds(seconds * 1000 + hundredths * 10)));
 }
 }  // namespace _V2
 }  // namespace chrono
@@ -80,7 +88,8 @@ system_clock::time_point system_clock::now() noexcept {
 }  // namespace std
 
 extern "C" std::time_t time(std::time_t* t) {
-  std::time_t now = static_cast<std::time_t>(dos_centiseconds() / 100);
+  std::uint32_t hundredths = 0;
+  std::time_t now = static_cast<std::time_t>(dos_seconds(hundredths));
   if (t != nullptr) *t = now;
   return now;
 }

@@ -27,29 +27,35 @@ void* memset(void* dest, int c, std::size_t n) {
   return dest;
 }
 
+// The searches and the compare are the processor's string instructions:
+// on a 386 a byte of REPNE SCASB or REPE CMPSB costs half the clocks of a
+// loop's, and the image runs with the direction flag clear.
 int memcmp(const void* a, const void* b, std::size_t n) {
+  if (n == 0) return 0;
   const unsigned char* p = static_cast<const unsigned char*>(a);
   const unsigned char* q = static_cast<const unsigned char*>(b);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
-  }
-  return 0;
+  asm volatile("repe cmpsb" : "+S"(p), "+D"(q), "+c"(n) : : "cc", "memory");
+  // The last pair compared is the first that differs, or the last of all.
+  if (p[-1] == q[-1]) return 0;
+  return p[-1] < q[-1] ? -1 : 1;
 }
 
 int bcmp(const void* a, const void* b, std::size_t n) { return memcmp(a, b, n); }
 
 void* memchr(const void* s, int c, std::size_t n) {
+  if (n == 0) return nullptr;
   const unsigned char* p = static_cast<const unsigned char*>(s);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] == static_cast<unsigned char>(c)) return const_cast<unsigned char*>(p + i);
-  }
-  return nullptr;
+  const auto byte = static_cast<unsigned char>(c);
+  asm volatile("repne scasb" : "+D"(p), "+c"(n) : "a"(byte) : "cc", "memory");
+  // The last byte scanned is the one found, or the last of all.
+  return p[-1] == byte ? const_cast<unsigned char*>(p - 1) : nullptr;
 }
 
 std::size_t strlen(const char* s) {
-  std::size_t n = 0;
-  while (s[n] != '\0') ++n;
-  return n;
+  const char* p = s;
+  std::size_t left = static_cast<std::size_t>(-1);
+  asm volatile("repne scasb" : "+D"(p), "+c"(left) : "a"(0) : "cc", "memory");
+  return static_cast<std::size_t>(p - s) - 1;
 }
 
 int strncmp(const char* a, const char* b, std::size_t n) {
