@@ -7,7 +7,8 @@
 # XMS, A20, vectors, PICs) and COMMAND's block as before; help from the
 # MORVIK.DOC beside MORVIK.EXE, as the Linux edition shows it; ver, rand,
 # the date and time from DOS's clock; batch files of CR LF lines; level's
-# status reaching IF ERRORLEVEL. One DOSBox run.
+# status reaching IF ERRORLEVEL; the devices, not offered on DOS yet, each
+# refused with its message. One DOSBox run.
 #   machine_test.sh MORVIK.EXE DOSBOX NASM LINUX_MORVIK
 # (MORVIKT.EXE, the test start's build, beside MORVIK.EXE.)
 MORVIK_EXE=$(realpath "$1")
@@ -40,6 +41,9 @@ faults=(
   'crit|X=read(C:\BIN\MORVIK.DOC)|read(C:\BIN\MORVIK.DOC): can'"'"'t open'
   'exception|X=add(1,2)|morvik: internal error: exception 00 at ADDRESS'
 )
+
+# The functions that need a device.
+devices=('char(?,yn,1)' 'string(name,5)' 'color(31)' 'delay(1)' 'sound(1,440)' 'prn(1)' 'comm(1)')
 
 {
   # 1: the largest free block a child finds when COMMAND starts it, and
@@ -109,6 +113,15 @@ faults=(
   echo 'C:\BIN\MORVIK level(3)'
   echo 'if errorlevel 3 if not errorlevel 4 echo errorlevel 3>> OUT.TXT'
   echo 'if errorlevel 4 echo errorlevel 4 or more>> OUT.TXT'
+  # The devices: each call refused, X kept.
+  echo 'set CAPTURE_VAR=X'
+  echo 'set X=kept'
+  i=30
+  for call in "${devices[@]}"; do
+    echo "echo ::$i::>> OUT.TXT"
+    echo "CAPTURE.COM X=$call>> OUT.TXT"
+    i=$((i + 1))
+  done
 } >"$root.lines"
 dos_bat "$c/T.BAT" <"$root.lines"
 before=$(date -u +%s)
@@ -197,4 +210,14 @@ dos_report 28
 expect "level(300): errorlevel" "$dos_rc" 44
 expect "level(300): written" "$dos_text" ''
 expect "level(3) and IF ERRORLEVEL" "$(section 29)" 'errorlevel 3'
+
+# 30..: the devices.
+i=30
+for call in "${devices[@]}"; do
+  dos_report $i
+  expect "$call: errorlevel" "$dos_rc" 255
+  expect "$call: written" "$dos_text" "$call: not available on this host"
+  expect "$call: X" "${dos_var[X]-}" kept
+  i=$((i + 1))
+done
 finish
