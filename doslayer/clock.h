@@ -17,6 +17,10 @@ struct clock_reading {
   int yearday;  // 0-365
 };
 
+// The day of the year (0-365) of `day` of `month` (1-12) of `year`: for the
+// hosts whose clock gives the date alone.
+int clock_day_of_year(int year, int month, int day);
+
 // The current local date and time (or the pinned instant, see below).
 clock_reading dos_local_now();
 

@@ -4,6 +4,7 @@
 #include "doslayer/dosname.h"
 #include "doslayer/files.h"
 #include "doslayer/fs_calls.h"
+#include "doslayer/process.h"
 #include "doslayer/program_search_host.h"
 #include "doslayer/spawn.h"
 
@@ -61,6 +62,21 @@ bool dos_find_program(std::string_view name, host_path_text& path) {
   if (carries_path) return find_by_dos_name(name, suffixes, path);
   path_search s{name, suffixes, &path};
   return host_fs.each_search_directory(find_in, &s);
+}
+
+bool host::each_path_directory(bool (*visit)(std::string_view dir, void* context), void* context, bool quoted) {
+  if (visit({}, context)) return true;
+  const char* search = dos_getenv("PATH");
+  if (search == nullptr) return false;
+  std::string_view dirs(search);
+  while (true) {
+    const std::size_t semicolon = dirs.find(';');
+    std::string_view dir = dirs.substr(0, semicolon);
+    if (quoted && dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
+    if (!dir.empty() && visit(dir, context)) return true;
+    if (semicolon == std::string_view::npos) return false;
+    dirs.remove_prefix(semicolon + 1);
+  }
 }
 
 }  // namespace morvik

@@ -10,6 +10,16 @@
 
 namespace morvik::host {
 
+// ---- lent by the shared part ----
+
+// The search of COMMAND and cmd.exe: `visit` with "" (the current
+// directory), then with each directory of PATH, separated by ';' (empty
+// ones skipped; with `quoted`, one in double quotes without them), until it
+// returns true. True when it did.
+bool each_path_directory(bool (*visit)(std::string_view dir, void* context), void* context, bool quoted);
+
+// ---- given by the host ----
+
 // Calls `visit` with each directory of the host's search path, in the order
 // they are searched ("" for the current directory), until it returns true.
 // True when it did.

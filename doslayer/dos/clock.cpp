@@ -20,13 +20,6 @@ dos_date read_date() {
           static_cast<int>(r.eax & 0xFF)};
 }
 
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int day_of_year(int year, int month, int day) {
-  static constexpr int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  return before[month - 1] + day - 1 + (month > 2 && leap(year) ? 1 : 0);
-}
-
 }  // namespace
 
 clock_reading clock_local_now() {
@@ -48,7 +41,7 @@ clock_reading clock_local_now() {
           month - 1,
           d.year - 1900,
           d.weekday,
-          day_of_year(d.year, month, d.day)};
+          clock_day_of_year(d.year, month, d.day)};
 }
 
 }  // namespace morvik::host

@@ -7,17 +7,7 @@
 namespace morvik::host {
 
 bool each_search_directory(bool (*visit)(std::string_view dir, void* context), void* context) {
-  if (visit({}, context)) return true;
-  const char* search = dos_getenv("PATH");
-  if (search == nullptr) return false;
-  std::string_view dirs(search);
-  while (true) {
-    const std::size_t semicolon = dirs.find(';');
-    const std::string_view dir = dirs.substr(0, semicolon);
-    if (!dir.empty() && visit(dir, context)) return true;
-    if (semicolon == std::string_view::npos) return false;
-    dirs.remove_prefix(semicolon + 1);
-  }
+  return each_path_directory(visit, context, false);
 }
 
 bool search_candidate(std::string_view dir, std::string_view name, host_path_text& path) {

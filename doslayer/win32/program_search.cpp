@@ -10,19 +10,7 @@
 namespace morvik::host {
 
 bool each_search_directory(bool (*visit)(std::string_view dir, void* context), void* context) {
-  if (visit({}, context)) return true;
-  const char* search = dos_getenv("PATH");
-  if (search == nullptr) return false;
-  std::string_view dirs(search);
-  while (true) {
-    std::size_t semicolon = dirs.find(';');
-    std::string_view dir = dirs.substr(0, semicolon);
-    // A directory may stand in quotes (C:\Program Files\...).
-    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
-    if (!dir.empty() && visit(dir, context)) return true;
-    if (semicolon == std::string_view::npos) return false;
-    dirs.remove_prefix(semicolon + 1);
-  }
+  return each_path_directory(visit, context, true);
 }
 
 bool search_candidate(std::string_view dir, std::string_view name, host_path_text& path) {
