@@ -17,8 +17,8 @@ namespace morvik {
 
 namespace {
 
-text cmd_name;
-text cmd_expr;
+MORVIK_TEXT(cmd_name);
+MORVIK_TEXT(cmd_expr);
 
 int host_option(int argc, char** argv) {
   std::string_view opt = argv[1];
