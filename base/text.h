@@ -157,6 +157,17 @@ class bounded_text : public text_base {
 // The standard working buffer: text_max characters and a NUL.
 using text = bounded_text<text_max>;
 
+// Declares a static standard text. On DOS these lie together (image.ld) and
+// the start clears only the first words of each, its header and first
+// character, which is all an empty text reads (no operation reads past the
+// length), instead of the whole store; elsewhere it is an ordinary static.
+#if defined(MORVIK_HOST_DOS)
+#define MORVIK_TEXT(name) __attribute__((section(".bss.texts"))) ::morvik::text name
+static_assert(sizeof(text) == 144, "the start empties the texts 144 bytes apart (switch.asm)");
+#else
+#define MORVIK_TEXT(name) ::morvik::text name
+#endif
+
 // The one decimal writer. The number of digits of `v` (1 to 20), and the
 // digits themselves written to `out`, exactly that many, no NUL.
 constexpr std::size_t decimal_digits(std::uint64_t v) {

@@ -11,10 +11,10 @@ namespace morvik {
 namespace {
 
 bool batch_active = false;
-text batch_line;
-text batch_name;
-text batch_expr;
-text batch_file;  // the argument text, which the lines' evaluations overwrite
+MORVIK_TEXT(batch_line);
+MORVIK_TEXT(batch_name);
+MORVIK_TEXT(batch_expr);
+MORVIK_TEXT(batch_file);  // the argument text, which the lines' evaluations overwrite
 
 status abort_at(dos_file& script, std::uint16_t line) {
   dos_close(script);

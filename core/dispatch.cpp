@@ -2,7 +2,7 @@
 
 namespace morvik {
 
-text result_buf;
+MORVIK_TEXT(result_buf);
 
 namespace {
 
@@ -26,7 +26,7 @@ bool same_name(std::string_view written, const char* entry) {
 
 // The argument text as the handler received it, for the too-long message
 // (handlers may change their argument text in place).
-text received_args;
+MORVIK_TEXT(received_args);
 
 }  // namespace
 

@@ -6,11 +6,11 @@ namespace morvik {
 
 namespace {
 
-text eval_text;  // the working copy, rebuilt after every call
-text eval_head;  // what precedes the first ')'
-text eval_tail;  // what follows it
-text eval_args;  // the argument text handed to the handler
-text eval_name;  // the function name in lower case, for messages
+MORVIK_TEXT(eval_text);  // the working copy, rebuilt after every call
+MORVIK_TEXT(eval_head);  // what precedes the first ')'
+MORVIK_TEXT(eval_tail);  // what follows it
+MORVIK_TEXT(eval_args);  // the argument text handed to the handler
+MORVIK_TEXT(eval_name);  // the function name in lower case, for messages
 
 status parse_error(std::string_view what) {
   report("parse \"", eval_text.view(), "\": ", what, "\n");

@@ -104,9 +104,9 @@ bool drive_cwd(int drive, std::string_view& cwd) {
 std::uint16_t DosQCurDir(std::uint16_t drive, char* buffer, std::int16_t* length) {
   int d = drive_of(drive);
   if (d == 0) return dos_err_invalid_drive;
-  static host_path_text dir(uncleared);
+  MORVIK_UNZEROED static host_path_text dir(uncleared);
   dir.assign(dosfs::drive_root(d));
-  static host_path_text dos_path(uncleared);
+  MORVIK_UNZEROED static host_path_text dos_path(uncleared);
   dos_path.clear();
   std::string_view rest;
   if (!dosfs::drive_cwd(d, rest)) return dos_err_path_not_found;
@@ -139,7 +139,7 @@ std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer,
   if (std::uint16_t st = dosfs::fsinfo_check(drive, level, size); st != 0) return st;
   int d = drive_of(drive);
   if (d == 0) return dos_err_no_volume_label;
-  static host_path_text root(uncleared);
+  MORVIK_UNZEROED static host_path_text root(uncleared);
   root.assign(dosfs::drive_root(d));
   static bounded_text<255> label(uncleared);
   label.clear();
@@ -150,7 +150,7 @@ std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer,
 std::uint16_t dos_disk_space(std::uint16_t drive, std::uint64_t& total, std::uint64_t& available) {
   int d = drive_of(drive);
   if (d == 0) return dos_err_invalid_drive;
-  static host_path_text root(uncleared);
+  MORVIK_UNZEROED static host_path_text root(uncleared);
   root.assign(dosfs::drive_root(d));
   return host_fs.disk_space(d, root, total, available) ? 0 : dos_err_invalid_drive;
 }

@@ -45,7 +45,7 @@ constexpr unsigned port_limit(dos_port kind) { return kind == dos_port::printer 
 // when the port has none; `own` tells whether it is the host's own device
 // (no setting names one).
 const char* device_name(dos_port kind, unsigned n, bool& own) {
-  static host_path_text out(uncleared);
+  MORVIK_UNZEROED static host_path_text out(uncleared);
   char var[] = "MORVIK_LPTn";
   if (kind == dos_port::serial) {
     var[7] = 'C';

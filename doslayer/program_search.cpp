@@ -23,7 +23,7 @@ bool has_extension(std::string_view name) {
 // The DOS name, then with each suffix when it has no extension, resolved
 // through the drives.
 bool find_by_dos_name(std::string_view name, bool suffixes, host_path_text& path) {
-  static text candidate;
+  static MORVIK_TEXT(candidate);
   for (std::string_view suffix : program_suffixes) {
     if (!suffix.empty() && !suffixes) break;
     candidate.assign(name);
@@ -43,7 +43,7 @@ struct path_search {
 // each suffix.
 bool find_in(std::string_view dir, void* context) {
   const path_search& s = *static_cast<const path_search*>(context);
-  static host_path_text base(uncleared);
+  MORVIK_UNZEROED static host_path_text base(uncleared);
   if (!host_fs.search_candidate(dir, s.name, base)) return false;
   for (std::string_view suffix : program_suffixes) {
     if (!suffix.empty() && !s.suffixes) break;

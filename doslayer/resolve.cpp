@@ -120,7 +120,7 @@ std::uint16_t find_pieces(const piece_list& list, bool names_directory, resolved
     }
     // Not there as written: look the name up in the directory's listing.
     out.path.truncate(parent_len);
-    static host_path_text parent(uncleared);
+    MORVIK_UNZEROED static host_path_text parent(uncleared);
     parent.assign(out.path.view());
     std::uint16_t err = 0;
     const listing* l = list_directory(parent, err);

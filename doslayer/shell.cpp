@@ -181,8 +181,8 @@ int shell_init_script(std::string_view shell, const char* argv0) {
   }
   // The program as the function calls it: by its absolute path when it was
   // started by a path, else by name through the shell's command search.
-  static host_path_text program(uncleared);
-  static host_path_text self(uncleared);
+  MORVIK_UNZEROED static host_path_text program(uncleared);
+  MORVIK_UNZEROED static host_path_text self(uncleared);
   program.clear();
   bool by_path = false;
   for (const char* p = argv0; *p != '\0'; ++p) by_path = by_path || *p == '/';

@@ -21,7 +21,7 @@ constexpr std::uint64_t wav_max_data = 0xFFFFFFFFull - 36 - 1;
 
 // The file's host path (made on first use: a run without sound never touches it).
 host_path_text& wav_name() {
-  static host_path_text name(uncleared);
+  MORVIK_UNZEROED static host_path_text name(uncleared);
   return name;
 }
 host_file wav_file;

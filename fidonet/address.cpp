@@ -53,7 +53,7 @@ input classify(char c) {
 }
 
 // The digits of the component being read.
-text component;
+MORVIK_TEXT(component);
 
 status component_handler(text& args, fido_part part) {
   if (parse_fido_address(args.view(), part) != ok) return fail_invalid(args.view());

@@ -103,7 +103,12 @@ list_search search_user_list(std::string_view path, std::string_view key, text& 
 namespace {
 
 // The working texts of a lookup: static, as every working text.
-text given, surname, key, path, record, skipped;
+MORVIK_TEXT(given);
+MORVIK_TEXT(surname);
+MORVIK_TEXT(key);
+MORVIK_TEXT(path);
+MORVIK_TEXT(record);
+MORVIK_TEXT(skipped);
 
 }  // namespace
 

@@ -25,7 +25,7 @@ constexpr int line_buffer_size = static_cast<int>(dos_line_buffer);
 // `line` reads through a 40-byte buffer: at most 39 characters.
 constexpr std::size_t line_piece_size = 40;
 
-bounded_text<text_max> write_name;
+MORVIK_TEXT(write_name);
 bounded_text<143> member_name;
 
 void drop_one_line_feed(text_base& t) {
@@ -94,7 +94,7 @@ status fn_read(text& args) {
     }
   }
   if (dos_close(f) != 0) return fail_reason(args.view(), reason_cant_read);
-  static text reason;
+  static MORVIK_TEXT(reason);
   reason.assign("only ");
   append_unsigned(reason, count);
   reason.append(" lines in file");

@@ -15,7 +15,7 @@ namespace morvik {
 
 namespace {
 
-text diff_first;
+MORVIK_TEXT(diff_first);
 
 // Reads both files in step; true when they differ. The sizes are equal when
 // this runs, so the first file ending ends the comparison, unless the second

@@ -24,7 +24,7 @@ status port_status(text& args, dos_port kind, const char* missing) {
 }
 
 // The tune of sound.
-text tune;
+MORVIK_TEXT(tune);
 
 // One note of a tune: a frequency for a number of beats, or a rest when the
 // frequency is 0. Tones take their length in 16 bits, rests in 32.

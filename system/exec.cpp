@@ -12,13 +12,13 @@ namespace {
 // The words of the command. An argument text of text_max characters holds
 // at most text_max / 2 + 1 words, so the vector cannot overflow whatever the
 // command.
-text exec_words;
+MORVIK_TEXT(exec_words);
 char* exec_argv[text_max / 2 + 2];
 
 }  // namespace
 
 status fn_exec(text& args) {
-  static host_path_text program_path(uncleared);
+  MORVIK_UNZEROED static host_path_text program_path(uncleared);
   // Split a copy of the argument text into words: each blank or tab ends a
   // word, runs of them are skipped. A leading blank makes the first word empty.
   exec_words.assign(args.view());

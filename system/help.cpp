@@ -13,8 +13,8 @@ constexpr std::string_view version_text = "V2.5";
 constexpr std::string_view help_file_name = "MORVIK.DOC";
 
 dos_file help_file;
-text help_line;
-text help_topic;
+MORVIK_TEXT(help_line);
+MORVIK_TEXT(help_topic);
 // The letters of a topic name, and the column of the next in the list.
 constexpr std::size_t help_topic_letters = 11;
 
@@ -54,7 +54,7 @@ bool is_topic_line(const text& line, text& name) {
 
 // A line of nothing but white space.
 bool is_blank_line(const text& line) {
-  static text word;
+  static MORVIK_TEXT(word);
   return scan<"%s">(line.view(), word) != 1;
 }
 

@@ -18,8 +18,8 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // The two texts of `if`.
-text if_then;
-text if_else;
+MORVIK_TEXT(if_then);
+MORVIK_TEXT(if_else);
 
 }  // namespace
 

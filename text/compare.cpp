@@ -8,12 +8,12 @@ namespace morvik {
 
 namespace {
 
-text eqs_first;
-text nes_first;
-text lts_first;
-text les_first;
-text gts_first;
-text ges_first;
+MORVIK_TEXT(eqs_first);
+MORVIK_TEXT(nes_first);
+MORVIK_TEXT(lts_first);
+MORVIK_TEXT(les_first);
+MORVIK_TEXT(gts_first);
+MORVIK_TEXT(ges_first);
 
 // Byte by byte as unsigned values 0 to 255, case-sensitive; a proper prefix
 // sorts first. Negative, zero or positive, as strcmp.

@@ -15,11 +15,11 @@ namespace morvik {
 
 namespace {
 
-text key_prompt;
+MORVIK_TEXT(key_prompt);
 // The keys that char accepts, as many as the argument text holds; empty
 // accepts every printable key.
-text key_set;
-text line_prompt;
+MORVIK_TEXT(key_set);
+MORVIK_TEXT(line_prompt);
 
 // The most that string accepts: DOS's input buffer in result_buf of 132
 // bytes needs the line, its carriage return and two bytes of counts.

@@ -9,13 +9,13 @@ namespace morvik {
 
 namespace {
 
-text concat_rest;
-text concat_piece;
-text pos_find;
-text pos_text;
-text replace_old;
-text replace_new;
-text replace_rest;
+MORVIK_TEXT(concat_rest);
+MORVIK_TEXT(concat_piece);
+MORVIK_TEXT(pos_find);
+MORVIK_TEXT(pos_text);
+MORVIK_TEXT(replace_old);
+MORVIK_TEXT(replace_new);
+MORVIK_TEXT(replace_rest);
 
 // Reads "n,text" for left and right: the number alone first, so that a text
 // without a number is told apart from a number without a text, then both,

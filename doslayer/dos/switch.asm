@@ -17,7 +17,10 @@ DOWN_SERVICE equ 1              ; run the call block's request
 DOWN_IRQ equ 2                  ; AH: the real-mode vector of a hardware interrupt
 DOWN_EXCEPTION equ 3            ; AH: the vector, EDX: where
 
-extern __image_end, __bss_start, __bss_end, __stack_top
+; A standard text (base/text.h): a header of three words, then 132 characters.
+TEXT_SIZE equ 144
+
+extern __image_end, __bss_start, __bss_end, __texts_start, __texts_end, __stack_top
 extern __init_array_start, __init_array_end
 extern dos_image_main
 
@@ -42,8 +45,9 @@ dos_image_base:
         dd 0                    ; 36: the image, a linear address
 
 section .text
-; The start jumps here in protected mode: the stack made, the bss zeroed, the
-; interrupt table loaded, the static constructors called, then the program.
+; The start jumps here in protected mode: the stack made, the bss zeroed and
+; the texts emptied, the interrupt table loaded, the static constructors
+; called, then the program.
 image_entry:
         mov ax, SEL_DATA
         mov ds, ax
@@ -59,6 +63,17 @@ image_entry:
         shr ecx, 2
         xor eax, eax
         rep stosd
+        mov edi, __texts_start
+.empty_text:
+        cmp edi, __texts_end
+        jae .texts_done
+        mov [edi], eax
+        mov [edi + 4], eax
+        mov [edi + 8], eax
+        mov [edi + 12], eax
+        add edi, TEXT_SIZE
+        jmp .empty_text
+.texts_done:
         mov eax, [dos_image_base]
         add [idt_desc + 2], eax
         lidt [idt_desc]

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/sizes.h"
 #include "doslayer/dos/realmode.h"
 
 int main(int argc, char** argv, char** envp);
@@ -15,7 +16,7 @@ namespace {
 using morvik::dos::low;
 using morvik::dos::start;
 
-char tail[128];
+MORVIK_UNZEROED char tail[128];
 char program[128] = "MORVIK.EXE";
 char* words[3];
 
