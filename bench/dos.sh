@@ -7,7 +7,8 @@
 #    cost is the batch's time less that of a batch of 1,000 REM lines
 #    (target <= 6);
 #  * 1,000 `MORVIK X=add(%X%,1)` lines against batch() of a file of the same
-#    1,000 assignments (target: faster);
+#    1,000 assignments (a figure: each line of the script pays for trans(N),
+#    which COMMAND does for the calls as %N%);
 #  * the size of MORVIK.EXE.
 # Usage: bench/dos.sh [path/to/MORVIK.EXE]   (BENCH_QUICK, BENCH_ROWS: bench/lib.sh)
 # Needs dosbox and nasm.
@@ -83,6 +84,6 @@ out = open(rows, "a") if rows else sys.stdout
 each_floor = (floor - rem) / n
 each_store = (store - rem) / n
 print(f"DOS start-up: MORVIK X=abc\t{each_store:.6f}\tfloor.com X=abc\t{each_floor:.6f}\t{each_store / each_floor:.2f}\t<= 6", file=out)
-print(f"DOS {int(n)} calls in a batch file vs batch()\t{script:.6f}\tMORVIK calls\t{calls - rem:.6f}\t{(calls - rem) / script:.2f}x\t> 1x", file=out)
+print(f"DOS {int(n)} calls in a batch file vs batch()\t{script:.6f}\tMORVIK calls\t{calls - rem:.6f}\t{(calls - rem) / script:.2f}x\t-", file=out)
 print(f"DOS MORVIK.EXE size\t{size / 1024:.1f}\t-\t-\t-\t-\tKiB", file=out)
 PY

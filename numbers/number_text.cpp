@@ -99,10 +99,27 @@ void scaled_fraction(std::uint64_t m, int e, int x, big& num, big& den) {
   else big_mul_pow10(den, -k);
 }
 
+// The same for a whole number n > 0, by the machine's own arithmetic: the
+// common case (counters, sizes, dates), which a small machine computes far
+// faster so than through the big integers.
+std::uint32_t seven_digits_whole(std::uint64_t n, int& x) {
+  std::uint64_t power = 10;
+  x = 0;
+  while (x < 19 && n >= power) {
+    ++x;
+    power *= 10;
+  }
+  std::uint64_t scale = 1;
+  for (int i = x < 6 ? 6 - x : x - 6; i > 0; --i) scale *= 10;
+  return static_cast<std::uint32_t>(x <= 6 ? n * scale : n / scale);
+}
+
 // The first seven significant digits of m * 2^e (m > 0), truncated, as a
 // number from 1000000 to 9999999, and the decimal exponent x of the value:
 // 10^x <= m * 2^e < 10^(x+1).
 std::uint32_t seven_digits(std::uint64_t m, int e, int& x) {
+  if (e >= 0 && e <= 10) return seven_digits_whole(m << e, x);
+  if (e < 0 && e > -64 && (m & ((std::uint64_t{1} << -e) - 1)) == 0) return seven_digits_whole(m >> -e, x);
   // 2^(b-1) <= value < 2^b; floor((b-1) * log10 2) is the exponent or one
   // below it. The comparisons settle it exactly.
   const int b = e + (64 - std::countl_zero(m));

@@ -278,5 +278,31 @@ TEST(NumberTextProperty, RandomValuesMatchReference) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Whole numbers take a path of their own: every digit count, the seventh
+// digit's rounding, and the edges of that path (2^63 and beyond go the
+// general way).
+TEST(NumberTextProperty, WholeNumbersMatchReference) {
+  std::vector<double> vs;
+  double ten = 1;
+  for (int k = 0; k <= 22; ++k, ten *= 10)
+    for (double d : {-6.0, -5.0, -1.0, 0.0, 1.0, 4.0, 5.0, 6.0}) vs.push_back(ten + d * (ten >= 1e7 ? ten / 1e7 : 1));
+  for (int p = 0; p <= 66; ++p)
+    for (double d : {-1.0, 0.0, 1.0}) vs.push_back(std::ldexp(1.0, p) + d);
+  for (double v : {1234565.0, 9999995.0, 9999994.0, 12345650.0, 99999950.0, 4503599627370497.0, 9007199254740993.0})
+    vs.push_back(v);
+  std::mt19937_64 rng(20270103);
+  for (int i = 0; i < 100000; ++i) vs.push_back(static_cast<double>(rng() >> (rng() % 64)));
+  int mismatches = 0;
+  for (double v : vs) {
+    for (double w : {v, -v}) {
+      if (w == 0) continue;
+      std::string got = number_text(w), want = reference(w);
+      if (got != want && ++mismatches <= 20)
+        ADD_FAILURE() << "value " << std::hexfloat << w << ": got " << got << ", want " << want;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace
 }  // namespace morvik
