@@ -482,7 +482,7 @@ rm_down:
         mov ds, bx
         mov es, bx
         mov ss, bx
-        mov sp, stack_top
+        mov esp, stack_top      ; its high half 0 for DOS, handlers, children
         xor bx, bx
         mov fs, bx
         mov gs, bx

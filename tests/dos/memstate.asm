@@ -2,12 +2,17 @@
 ; as it found it: the largest free conventional block (paragraphs), the XMS
 ; memory free (largest and total KB) and A20, the interrupt vectors 08h-0Fh,
 ; 23h, 24h, 50h-57h and 70h-77h, the PICs' masks, and whether the BIOS clock
-; ticks (the PIC's vectors back where the BIOS has them).
+; ticks (the PIC's vectors back where the BIOS has them), and the high half
+; of ESP as the program was started with it (real-mode code that addresses
+; through ESP faults on a 386 when it is not 0).
 ; nasm -f bin -o MEMSTATE.COM memstate.asm
 bits 16
 cpu 386
 org 100h
 
+        mov eax, esp
+        shr eax, 16
+        mov [esp_high], ax
         mov ah, 4Ah             ; this program: 64 KB
         mov bx, 1000h
         int 21h
@@ -66,6 +71,11 @@ org 100h
         in al, 0A1h
         xchg al, ah
         call hex4
+        mov dword [di], ' esp'
+        mov byte [di + 4], ' '
+        add di, 5
+        mov ax, [esp_high]
+        call hex4
         mov byte [di], ' '
         inc di
         ; The clock: a tick within a few million loops.
@@ -111,6 +121,7 @@ hex4:   mov cx, 4
         ret
 
 xms:    dd 0
+esp_high: dw 0
 vectors: db 08h, 09h, 0Ah, 0Bh, 0Ch, 0Dh, 0Eh, 0Fh, 23h, 24h
         db 50h, 51h, 52h, 53h, 54h, 55h, 56h, 57h
         db 70h, 71h, 72h, 73h, 74h, 75h, 76h, 77h, 0

@@ -11,6 +11,9 @@
 //                         fmodl and truncl, and 64-bit quotients
 //   SMOKE exec PROGRAM    writes "exec", runs PROGRAM (INT 21h 4B00h) between
 //                         rm_release and rm_reclaim, and ends with its status
+//   SMOKE new max|large   frees a small block, then asks for SIZE_MAX bytes
+//                         (an array's size that overflowed) or 200 MB: each
+//                         must end the program out of memory
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -190,6 +193,14 @@ int exec(const char* name) {
   return static_cast<int>(r.eax & 0xFF);
 }
 
+// A request the heap cannot meet ends the program; one that returns is told.
+int allocate(std::size_t n) {
+  ::operator delete(::operator new(1));
+  void* p = ::operator new(n);
+  say(p != nullptr ? "allocated\r\n" : "null\r\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv, char** envp) {
@@ -203,6 +214,8 @@ int main(int argc, char** argv, char** envp) {
   if (starts(arg, "ticks")) return ticks();
   if (starts(arg, "exec ")) return exec(arg + 5);
   if (starts(arg, "numbers")) return numbers();
+  if (starts(arg, "new max")) return allocate(static_cast<std::size_t>(-1));
+  if (starts(arg, "new large")) return allocate(std::size_t{200} << 20);
   if (starts(arg, "args")) {
     say("argc ");
     say_number(static_cast<std::uint32_t>(argc));

@@ -38,6 +38,10 @@ SMOKE open SMOKE.EXE >> OUT.TXT
 SMOKE numbers >> OUT.TXT
 SMOKE exec MEMSTATE.COM >> OUT.TXT
 if not errorlevel 1 echo status 0 >> OUT.TXT
+RUN SMOKE.EXE new max >> OUT.TXT
+if errorlevel 255 echo status 255 >> OUT.TXT
+RUN SMOKE.EXE new large >> OUT.TXT
+if errorlevel 255 echo status 255 >> OUT.TXT
 SMOKE ticks >> OUT.TXT
 MEMSTATE >> OUT.TXT
 set MORVIK_TEST_FAULT=v86
@@ -110,6 +114,10 @@ div 000548fd367c6dfe 5250 ee2839ab4d5adb6e
 exec
 state during a child
 status 0
+morvik: out of memory
+status 255
+morvik: out of memory
+status 255
 ticks in pace
 state
 state

@@ -19,17 +19,18 @@ struct free_block {
 free_block* free_lists[classes];
 char* top = nullptr;
 
-// Each block has 8 bytes before it holding its class.
+// Each block has 8 bytes before it holding its class. A request past the
+// largest class (SIZE_MAX, an array's size that overflowed) is out of memory.
 void* allocate(std::size_t n) {
   int c = 4;
-  while (c < classes - 1 && (std::size_t{1} << c) < n + 8) ++c;
-  if (free_block* f = free_lists[c]) {
+  while (c < classes - 1 && (std::size_t{1} << c) - 8 < n) ++c;
+  if (free_block* f = (std::size_t{1} << c) - 8 < n ? nullptr : free_lists[c]) {
     free_lists[c] = f->next;
     return f;
   }
   if (top == nullptr) top = __heap_start;
   std::size_t size = std::size_t{1} << c;
-  if (static_cast<std::size_t>(__heap_end - top) < size || (std::size_t{1} << c) < n + 8) {
+  if (static_cast<std::size_t>(__heap_end - top) < size || size - 8 < n) {
     static const char message[] = "morvik: out of memory\r\n";
     morvik::dos::rm_regs r{};
     std::size_t len = sizeof message - 1;
