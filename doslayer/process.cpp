@@ -29,7 +29,10 @@ bool same_name(const char* entry, const char* name, std::size_t n) {
 
 void dos_startup(char** envp) { startup_env = envp != nullptr ? envp : empty_env; }
 
-char* const* dos_startup_environ() { return startup_env != nullptr ? startup_env : empty_env; }
+char* const* dos_startup_environ() {
+  if (startup_env == nullptr) startup_env = host::process_environ();
+  return startup_env != nullptr ? startup_env : empty_env;
+}
 
 // An entry whose name is empty (cmd.exe's "=C:=C:\") is no variable. The
 // first byte is compared before the rest: most entries differ there.

@@ -22,6 +22,10 @@ struct usage_parts {
 };
 const usage_parts& process_usage();
 
+// The start-up environment of a host that makes it when first asked for
+// (DOS); nullptr where the start recorded it (dos_startup).
+char** process_environ();
+
 // Ends the process with `code` at once: the shared part has written all.
 [[noreturn]] void process_end(int code);
 

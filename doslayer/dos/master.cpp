@@ -29,7 +29,9 @@ constexpr dos::low_memory dos_memory{dos::low, 0x110000};
 
 }  // namespace
 
-master_kind host::master_choose_linked() { return master_kind::unchosen; }
+// The interpreter that runs the program is always its master: nothing is
+// looked up to choose it.
+master_kind host::master_choose_linked() { return master_kind::interpreter; }
 
 bool host::master_use_block_file(const char*) { return false; }
 

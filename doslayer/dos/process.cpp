@@ -1,6 +1,7 @@
 // The process on DOS: the command tail, the environment and the program's
-// own path as the start found them in the PSP (realmode.h). Names are
-// matched exactly: COMMAND.COM writes them in upper case.
+// own path as the start found them in the PSP (realmode.h), the last two
+// read when first asked for. Names are matched exactly: COMMAND.COM writes
+// them in upper case.
 #include "doslayer/process.h"
 #include "doslayer/dos/realmode.h"
 #include "doslayer/dosname.h"
@@ -10,8 +11,6 @@
 namespace morvik {
 
 namespace {
-
-const char* program_path = nullptr;
 
 constexpr host::usage_parts usage_of_host = {
     "",
@@ -30,12 +29,10 @@ constexpr host::usage_parts usage_of_host = {
 
 }  // namespace
 
-// The start hands main the arguments as DOS gave them (realmode.h): the
-// program's path, the command tail as one word, and the environment.
-void dos_startup_main(int&, char**& argv, char** envp) {
-  program_path = argv[0];
-  dos_startup(envp);
-}
+// The start hands main the command tail as one word (realmode.h).
+void dos_startup_main(int&, char**&, char**) {}
+
+char** host::process_environ() { return dos::environment(); }
 
 bool dos_shell_integration() { return false; }
 
@@ -47,8 +44,7 @@ void host::process_end(int code) { dos::rm_exit(code); }
 
 std::uint16_t dos_program_file(host_path_text& path) {
   path.clear();
-  if (program_path == nullptr || *program_path == '\0') return dos_err_file_not_found;
-  path.assign(program_path);
+  path.assign(dos::program_path());
   return path.overflowed() ? dos_err_file_not_found : 0;
 }
 

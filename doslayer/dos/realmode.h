@@ -5,9 +5,11 @@
 // 1 MB. Low memory (PSP, MCBs, environments, the BIOS data area) is reached
 // through low().
 //
-// main gets its arguments as DOS gave them: argv[0] the program's path (from
-// after the environment), argv[1] the whole command tail after its leading
-// blanks and tabs (no argv[1] when the tail is empty), envp the environment.
+// main gets its arguments as DOS gave them: argv[0] the program's name,
+// argv[1] the whole command tail after its leading blanks and tabs (no
+// argv[1] when the tail is empty), envp none: environment() and
+// program_path() read them from the PSP when first asked for, so that a run
+// that needs neither pays nothing for them.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,13 @@ inline std::uint8_t* transfer_buffer() { return low(linear(start().tb_seg, 0)); 
 // taken again.
 void rm_release();
 void rm_reclaim();
+
+// The environment's "NAME=value" strings, copied into the image, and a null
+// pointer after them.
+char** environment();
+// The program's path, after the environment (DOS 3 and later); MORVIK.EXE
+// where DOS gives none.
+const char* program_path();
 
 // Ends the program with `status`: everything the start changed is put back
 // (vectors, PIC, A20, the XMS block freed) and DOS is told the status.

@@ -56,6 +56,8 @@ bool host::process_names_ignore_case() { return false; }
 
 const host::usage_parts& host::process_usage() { return usage_of_host; }
 
+char** host::process_environ() { return nullptr; }
+
 // Nothing is left to do at exit: every output was written before, and the
 // program keeps no C streams; the library's destructors are skipped.
 void host::process_end(int code) { ::_exit(code); }

@@ -116,6 +116,8 @@ bool host::process_names_ignore_case() { return true; }
 
 const host::usage_parts& host::process_usage() { return usage_of_host; }
 
+char** host::process_environ() { return nullptr; }
+
 void host::process_end(int code) { ::ExitProcess(static_cast<UINT>(code)); }
 
 std::uint16_t dos_program_file(host_path_text& path) {

@@ -6,7 +6,8 @@
 //                         DOS refuses (a critical error failed, say)
 //   SMOKE ticks           computes for three seconds of the CMOS clock with no
 //                         DOS call and writes the BIOS ticks that passed
-//   SMOKE args            writes its arguments and three of its environment
+//   SMOKE args            writes its arguments, its path and three of its
+//                         environment
 //   SMOKE numbers         writes the bits of hard cases of from_chars, powl,
 //                         fmodl and truncl, and 64-bit quotients
 //   SMOKE exec PROGRAM    writes "exec", runs PROGRAM (INT 21h 4B00h) between
@@ -203,7 +204,7 @@ int allocate(std::size_t n) {
 
 }  // namespace
 
-int main(int argc, char** argv, char** envp) {
+int main(int argc, char** argv, char**) {
   const char* arg = argc > 1 ? argv[1] : "";
   if (starts(arg, "exit ")) {
     std::uint32_t v = 0;
@@ -220,10 +221,11 @@ int main(int argc, char** argv, char** envp) {
     say("argc ");
     say_number(static_cast<std::uint32_t>(argc));
     say(" [");
-    say(argv[0]);
+    say(program_path());
     say("] [");
     say(arg);
     say("]\r\n");
+    char** envp = environment();
     for (int i = 0; i < 3 && envp[i] != nullptr; ++i) {
       say(envp[i]);
       say("\r\n");

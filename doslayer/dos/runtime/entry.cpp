@@ -1,8 +1,9 @@
 // The image's entry after its static constructors: main's arguments made
 // from what DOS gave the program, then main, then the way out.
-//   argv[0]  the program's path (after the environment, DOS 3 and later)
+//   argv[0]  the program's name, MORVIK.EXE
 //   argv[1]  the command tail after its leading blanks; none when empty
-//   envp     the environment's "NAME=value" strings, copied into the image
+//   envp     none: environment() and program_path() read the environment
+//            and the path after it when first asked for
 #include <cstdint>
 #include <cstring>
 
@@ -19,8 +20,50 @@ using morvik::dos::start;
 MORVIK_UNZEROED char tail[128];
 char program[128] = "MORVIK.EXE";
 char* words[3];
+bool environment_read = false;
+char** environment_copy = nullptr;
+
+// The environment's strings up to an empty one, copied into the image; then
+// a count and the program's path.
+void read_environment() {
+  environment_read = true;
+  const std::uint8_t* psp = low(morvik::dos::linear(start().psp, 0));
+  std::uint16_t env_seg = static_cast<std::uint16_t>(psp[0x2C] | psp[0x2D] << 8);
+  const char* env = env_seg != 0 ? reinterpret_cast<const char*>(low(morvik::dos::linear(env_seg, 0))) : "\0";
+  std::uint32_t size = 0, count = 0;
+  while (env[size] != '\0' && size < 32768) {
+    size += static_cast<std::uint32_t>(std::strlen(env + size)) + 1;
+    ++count;
+  }
+  char* copy = new char[size + 1];
+  environment_copy = new char*[count + 1];
+  std::memcpy(copy, env, size);
+  copy[size] = '\0';
+  std::uint32_t at = 0;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    environment_copy[k] = copy + at;
+    at += static_cast<std::uint32_t>(std::strlen(copy + at)) + 1;
+  }
+  environment_copy[count] = nullptr;
+  if ((start().dos_version & 0xFF) >= 3 && env_seg != 0) {
+    const char* path = env + size + 1 + 2;
+    std::uint32_t k = 0;
+    for (; k + 1 < sizeof program && path[k] != '\0'; ++k) program[k] = path[k];
+    if (k > 0) program[k] = '\0';
+  }
+}
 
 }  // namespace
+
+char** morvik::dos::environment() {
+  if (!environment_read) read_environment();
+  return environment_copy;
+}
+
+const char* morvik::dos::program_path() {
+  if (!environment_read) read_environment();
+  return program;
+}
 
 extern "C" [[noreturn]] void dos_image_main() {
   if (start().test_fault == morvik::dos::rm_fault_exception)
@@ -35,33 +78,8 @@ extern "C" [[noreturn]] void dos_image_main() {
   for (; i < n && psp[0x81 + i] != '\r'; ++i) tail[len++] = static_cast<char>(psp[0x81 + i]);
   tail[len] = '\0';
 
-  // The environment: strings up to an empty one; then a count and the path.
-  std::uint16_t env_seg = static_cast<std::uint16_t>(psp[0x2C] | psp[0x2D] << 8);
-  const char* env = env_seg != 0 ? reinterpret_cast<const char*>(low(morvik::dos::linear(env_seg, 0))) : "\0";
-  std::uint32_t size = 0, count = 0;
-  while (env[size] != '\0' && size < 32768) {
-    size += static_cast<std::uint32_t>(std::strlen(env + size)) + 1;
-    ++count;
-  }
-  char* copy = new char[size + 1];
-  char** envp = new char*[count + 1];
-  std::memcpy(copy, env, size);
-  copy[size] = '\0';
-  std::uint32_t at = 0;
-  for (std::uint32_t k = 0; k < count; ++k) {
-    envp[k] = copy + at;
-    at += static_cast<std::uint32_t>(std::strlen(copy + at)) + 1;
-  }
-  envp[count] = nullptr;
-  if ((start().dos_version & 0xFF) >= 3 && env_seg != 0) {
-    const char* path = env + size + 1 + 2;
-    std::uint32_t k = 0;
-    for (; k + 1 < sizeof program && path[k] != '\0'; ++k) program[k] = path[k];
-    if (k > 0) program[k] = '\0';
-  }
-
   words[0] = program;
   words[1] = len > 0 ? tail : nullptr;
   words[2] = nullptr;
-  morvik::dos::rm_exit(main(len > 0 ? 2 : 1, words, envp));
+  morvik::dos::rm_exit(main(len > 0 ? 2 : 1, words, nullptr));
 }
