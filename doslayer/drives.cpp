@@ -141,7 +141,7 @@ std::uint16_t DosQFSInfo(std::uint16_t drive, std::uint16_t level, void* buffer,
   if (d == 0) return dos_err_no_volume_label;
   MORVIK_UNZEROED static host_path_text root(uncleared);
   root.assign(dosfs::drive_root(d));
-  static bounded_text<255> label(uncleared);
+  MORVIK_UNZEROED static bounded_text<255> label(uncleared);
   label.clear();
   if (!host_fs.volume_label(d, root, label)) label.clear();
   return dosfs::fsinfo_put(label.view(), buffer);

@@ -82,7 +82,7 @@ status fn_read(text& args) {
   dos_file f;
   if (dos_open(result_buf.view(), dos_mode::read_text, f) != 0) return fail_reason(args.view(), reason_cant_open);
   const auto wanted = static_cast<std::uint16_t>(n);
-  static char line[line_buffer_size];
+  MORVIK_UNZEROED static char line[line_buffer_size];  // each read ends it with a NUL
   std::uint64_t count = 0;
   int got;
   while ((got = dos_fgets(f, line, line_buffer_size)) >= 0) {
@@ -109,7 +109,7 @@ status fn_write(text& args) {
   scan<"%[^,],%[^]">(args, write_name, result_buf);
   dos_file f;
   if (dos_open(write_name.view(), dos_mode::append_text, f) != 0) return fail_reason(args.view(), reason_cant_open);
-  static bounded_text<text_max + 1> line(uncleared);  // the text and its line end, written at once
+  MORVIK_UNZEROED static bounded_text<text_max + 1> line(uncleared);  // the text and its line end, written at once
   line.assign(result_buf.view());
   line.push_back('\n');
   const std::uint16_t written = dos_write_text(f, line.view());

@@ -55,7 +55,7 @@ std::uint64_t walk_search(const char* pattern, std::uint64_t wanted, unsigned ch
 enum part_bits : unsigned { keep_drive = 1, keep_directory = 2, keep_name = 4, keep_extension = 8 };
 
 status join_parts_of(const text& args, unsigned keep) {
-  static path_parts parts(uncleared);
+  MORVIK_UNZEROED static path_parts parts(uncleared);
   split_path(args.view(), parts);
   if ((keep & keep_drive) == 0) parts.drive.clear();
   if ((keep & keep_directory) == 0) parts.directory.clear();
@@ -134,7 +134,7 @@ status fn_path(text& args) { return join_parts_of(args, keep_directory); }
 // A completion longer than a working text overflows result_buf, and the call
 // fails as too long.
 status fn_full(text& args) {
-  static path_parts parts(uncleared);
+  MORVIK_UNZEROED static path_parts parts(uncleared);
   split_path(args.view(), parts);
   if (!complete_path(parts)) return fail_reason(args.view(), reason_path_not_found);
   make_path(result_buf, parts);
@@ -182,7 +182,7 @@ status fn_expand(text& args) {
   scan<"%[^,],%d">(args, result_buf, n);
   if (n == 0) return fail_invalid(args.view());
 
-  static path_parts parts(uncleared);
+  MORVIK_UNZEROED static path_parts parts(uncleared);
   split_path(result_buf.view(), parts);
   if (!complete_path(parts)) return fail_reason(args.view(), reason_path_not_found);
   result_buf.clear();
@@ -191,7 +191,7 @@ status fn_expand(text& args) {
     return ok;
   }
   // Every completed pattern fits: drive, directory, separator, name, dot, extension.
-  static bounded_text<2 + text_max + 1 + dos_name_chars + 1 + dos_extension_chars> pattern(uncleared);
+  MORVIK_UNZEROED static bounded_text<2 + text_max + 1 + dos_name_chars + 1 + dos_extension_chars> pattern(uncleared);
   pattern.clear();
   make_path(pattern, parts);
   if (args.empty()) {
@@ -202,7 +202,7 @@ status fn_expand(text& args) {
   const auto wanted = static_cast<std::uint16_t>(n);  // -1 stands for 65535, never 0
   unsigned char record[findbuf_size];
   if (walk_search(pattern.c_str(), wanted, record) == wanted) {
-    static path_parts entry(uncleared);
+    MORVIK_UNZEROED static path_parts entry(uncleared);
     split_path(record_name(record), entry);
     parts.name = entry.name;
     parts.extension = entry.extension;

@@ -13,7 +13,7 @@ namespace {
 // at most text_max / 2 + 1 words, so the vector cannot overflow whatever the
 // command.
 MORVIK_TEXT(exec_words);
-char* exec_argv[text_max / 2 + 2];
+MORVIK_UNZEROED char* exec_argv[text_max / 2 + 2];  // filled before each use
 
 }  // namespace
 
