@@ -1,5 +1,7 @@
 #include "doslayer/dos/env_walk.h"
 
+#include <cstring>
+
 namespace morvik::dos {
 
 namespace {
@@ -115,7 +117,8 @@ int walk_to_interpreter(const low_memory& mem, std::uint16_t own, std::uint16_t 
   for (;;) {
     if (pos >= capacity) return refuse(why, "the entries of the environment at ", env, " do not end within it");
     if (block[pos] == 0) break;
-    while (pos < capacity && block[pos] != 0) ++pos;
+    const void* end = std::memchr(block + pos, 0, capacity - pos);
+    pos = end != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(end) - block) : capacity;
     ++pos;
   }
   found.psp = static_cast<std::uint16_t>(psp);
