@@ -64,15 +64,16 @@ image_entry:
         xor eax, eax
         rep stosd
         mov edi, __texts_start
-.empty_text:
         cmp edi, __texts_end
         jae .texts_done
+.empty_text:
         mov [edi], eax
         mov [edi + 4], eax
         mov [edi + 8], eax
         mov [edi + 12], eax
         add edi, TEXT_SIZE
-        jmp .empty_text
+        cmp edi, __texts_end
+        jb .empty_text
 .texts_done:
         mov eax, [dos_image_base]
         add [idt_desc + 2], eax
