@@ -8,9 +8,10 @@ namespace morvik {
 
 namespace {
 
-// An entry of `name` is one that starts with the name and an '='.
+// An entry of `name` is one that starts with the name and an '='. The
+// first byte is compared before the rest: most entries differ there.
 bool entry_is(const char* entry, std::string_view name) {
-  return std::strncmp(entry, name.data(), name.size()) == 0 && entry[name.size()] == '=';
+  return (name.empty() || *entry == name[0]) && std::strncmp(entry, name.data(), name.size()) == 0 && entry[name.size()] == '=';
 }
 
 void upper_in_place(text& t) {
