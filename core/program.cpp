@@ -7,6 +7,7 @@
 #include "core/evaluator.h"
 #include "core/master_env.h"
 #include "core/messages.h"
+#include "core/random.h"
 #include "doslayer/console.h"
 #include "doslayer/master.h"
 #include "doslayer/process.h"
@@ -47,6 +48,8 @@ int morvik_main(int argc, char** argv) {
     if (first == "--help" || first == "--version" || (first == "--init" && dos_shell_integration()))
       return host_option(argc, argv);
   }
+
+  random_seed(random_seed_for_time(dos_time()));
 
   // The command tail is the words joined by single blanks, taken apart as
   // it comes, whatever its length; only the name and the expression must fit.

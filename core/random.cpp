@@ -1,22 +1,14 @@
 #include "core/random.h"
 
-#include "doslayer/process.h"
-
 namespace morvik {
 
 namespace {
 std::uint32_t random_state = 1;
-bool seeded = false;
-}  // namespace
-
-void random_seed(std::uint16_t seed) {
-  random_state = seed;
-  seeded = true;
 }
 
+void random_seed(std::uint16_t seed) { random_state = seed; }
+
 std::uint16_t random_draw() {
-  // The calendar time is read only by a run that draws.
-  if (!seeded) random_seed(random_seed_for_time(dos_time()));
   random_state = random_state * 214013u + 2531011u;
   return static_cast<std::uint16_t>((random_state >> 16) & 0x7FFFu);
 }

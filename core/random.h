@@ -1,7 +1,6 @@
 // The random generator behind `rand`: a 32-bit state that each draw replaces
 // by state * 214013 + 2531011; the value drawn is bits 16 to 30 of the new
-// state (0 to 32767). Seeded once: from the calendar time
-// (random_seed_for_time) at the first draw, unless random_seed came first.
+// state (0 to 32767). Seeded once at start-up.
 #pragma once
 
 #include <cstdint>
