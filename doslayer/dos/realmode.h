@@ -46,6 +46,10 @@ struct start_info {
   std::uint16_t dos_version;  // INT 21h 30h: major in the low byte
   std::uint16_t break_seg;    // the PSP's word at 10h as the program found it
   std::uint16_t test_fault;   // test build: the forced point asked for (0: none)
+  // DOS's clock as the start read it, just before it went up: INT 21h 2Ah's
+  // CX and DX (year; month and day), then 2Ch's (hour and minute; second
+  // and hundredths), the date read again after a time of 00:00.
+  std::uint16_t date_cx, date_dx, time_cx, time_dx;
 };
 // The forced points of the test build (MORVIK_TEST_FAULT=v86, no387, noxms,
 // break, crit, exception); the start takes all but the last itself.

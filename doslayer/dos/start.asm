@@ -162,6 +162,24 @@ is386:
         mov ah, 30h
         int 21h
         mov [info_dos_version], ax
+        ; The clock at start-up, read here in real mode so that the image's
+        ; first reading costs no way down: the date, the time, and the date
+        ; again after a time in the first minute of a day.
+        mov ah, 2Ah
+        int 21h
+.date:  mov [info_date_cx], cx
+        mov [info_date_dx], dx
+        mov ah, 2Ch
+        int 21h
+        mov [info_time_cx], cx
+        mov [info_time_dx], dx
+        test cx, cx
+        jnz .clock_read
+        mov ah, 2Ah
+        int 21h
+        cmp dx, [info_date_dx]
+        jne .date
+.clock_read:
         mov es, [psp]
         mov ax, [es:10h]
         mov [info_break_seg], ax
@@ -748,6 +766,10 @@ info_tb_size: dw 0
 info_dos_version: dw 0
 info_break_seg: dw 0
 info_test_fault: dw 0
+info_date_cx: dw 0
+info_date_dx: dw 0
+info_time_cx: dw 0
+info_time_dx: dw 0
 
 align 4
 start_lin: dd 0                 ; the start's linear address

@@ -36,8 +36,8 @@ faults=(
   'v86|X=add(1,2)|MORVIK needs the processor in real mode: it runs in virtual 8086 mode (a memory manager such as EMM386 is loaded), and MORVIK has no DPMI or VCPI support. Start DOS without the memory manager.'
   'no387|X=add(1,2)|MORVIK needs a maths coprocessor: a 387, or a 486DX or later.'
   'noxms|-300 C:\BIN\MORVIKT.EXE X=add(1,2)|MORVIK needs XMS memory (HIMEM.SYS), or N KB of free conventional memory.'
-  # (rand reads the clock: a DOS call before anything is stored)
-  'break|X=add(1,rand(1))|'
+  # (time reads DOS's clock: a DOS call before anything is stored)
+  'break|X=add(1,len(time(0H:0m)))|'
   'crit|X=read(A:\X.TXT,1)|read(A:\X.TXT,1): can'"'"'t open'
   'crit|X=read(C:\BIN\MORVIK.DOC)|read(C:\BIN\MORVIK.DOC): can'"'"'t open'
   'exception|X=add(1,2)|morvik: internal error: exception 00 at ADDRESS'

@@ -40,23 +40,35 @@ std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-// DOS's clock: the seconds since the epoch, and the hundredths. The date is
-// read before the time; only a time in the first minute of a day can follow
-// a date of the day before, so only then is the date read again (and the
-// time with it, when the day did change).
+// DOS's clock: the seconds since the epoch, and the hundredths. The first
+// reading of a run is the one the start made just before the image began
+// (start_info); every later one asks DOS. The date is read before the time;
+// only a time in the first minute of a day can follow a date of the day
+// before, so only then is the date read again (and the time with it, when
+// the day did change).
 std::int64_t dos_seconds(std::uint32_t& hundredths) {
+  static bool start_reading_taken = false;
   rm_regs date{}, clock{};
-  date.eax = 0x2A00;
-  rm_int(0x21, date);
-  for (;;) {
-    clock.eax = 0x2C00;
-    rm_int(0x21, clock);
-    if ((clock.ecx & 0xFFFF) != 0) break;
-    rm_regs again{};
-    again.eax = 0x2A00;
-    rm_int(0x21, again);
-    if ((again.edx & 0xFFFF) == (date.edx & 0xFFFF)) break;
-    date = again;
+  if (!start_reading_taken) {
+    start_reading_taken = true;
+    const morvik::dos::start_info& s = morvik::dos::start();
+    date.ecx = s.date_cx;
+    date.edx = s.date_dx;
+    clock.ecx = s.time_cx;
+    clock.edx = s.time_dx;
+  } else {
+    date.eax = 0x2A00;
+    rm_int(0x21, date);
+    for (;;) {
+      clock.eax = 0x2C00;
+      rm_int(0x21, clock);
+      if ((clock.ecx & 0xFFFF) != 0) break;
+      rm_regs again{};
+      again.eax = 0x2A00;
+      rm_int(0x21, again);
+      if ((again.edx & 0xFFFF) == (date.edx & 0xFFFF)) break;
+      date = again;
+    }
   }
   std::int64_t days = days_from_civil(date.ecx & 0xFFFF, (date.edx >> 8) & 0xFF, date.edx & 0xFF);
   hundredths = clock.edx & 0xFF;
