@@ -63,17 +63,24 @@ image_entry:
         shr ecx, 2
         xor eax, eax
         rep stosd
+        ; Two texts a turn: after an odd count the last turn writes 16 zero
+        ; bytes past the texts, over the start of the bss (image.ld), zero
+        ; already (or of the heap, not yet in use).
         mov edi, __texts_start
         cmp edi, __texts_end
         jae .texts_done
-.empty_text:
+.empty_texts:
         mov [edi], eax
         mov [edi + 4], eax
         mov [edi + 8], eax
         mov [edi + 12], eax
-        add edi, TEXT_SIZE
+        mov [edi + TEXT_SIZE], eax
+        mov [edi + TEXT_SIZE + 4], eax
+        mov [edi + TEXT_SIZE + 8], eax
+        mov [edi + TEXT_SIZE + 12], eax
+        add edi, 2 * TEXT_SIZE
         cmp edi, __texts_end
-        jb .empty_text
+        jb .empty_texts
 .texts_done:
         mov eax, [dos_image_base]
         add [idt_desc + 2], eax
@@ -148,6 +155,7 @@ dos_rm_down:
         jmp far [down_ptr]
 
 ; The start comes back here in protected mode, with interrupts off.
+align 16
 service_up:
         call up_common
         and dword [esp + 32], ~200h
