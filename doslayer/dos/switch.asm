@@ -63,9 +63,9 @@ image_entry:
         shr ecx, 2
         xor eax, eax
         rep stosd
-        ; Two texts a turn: after an odd count the last turn writes 16 zero
-        ; bytes past the texts, over the start of the bss (image.ld), zero
-        ; already (or of the heap, not yet in use).
+        ; Four texts a turn: after a count that is not a multiple of four
+        ; the last turn writes zeros past the texts (at most 448 bytes),
+        ; over the bss (image.ld), zero already, or the heap, not yet in use.
         mov edi, __texts_start
         cmp edi, __texts_end
         jae .texts_done
@@ -74,11 +74,19 @@ image_entry:
         mov [edi + 4], eax
         mov [edi + 8], eax
         mov [edi + 12], eax
-        mov [edi + TEXT_SIZE], eax
-        mov [edi + TEXT_SIZE + 4], eax
-        mov [edi + TEXT_SIZE + 8], eax
-        mov [edi + TEXT_SIZE + 12], eax
-        add edi, 2 * TEXT_SIZE
+        mov [edi + 1 * TEXT_SIZE], eax
+        mov [edi + 1 * TEXT_SIZE + 4], eax
+        mov [edi + 1 * TEXT_SIZE + 8], eax
+        mov [edi + 1 * TEXT_SIZE + 12], eax
+        mov [edi + 2 * TEXT_SIZE], eax
+        mov [edi + 2 * TEXT_SIZE + 4], eax
+        mov [edi + 2 * TEXT_SIZE + 8], eax
+        mov [edi + 2 * TEXT_SIZE + 12], eax
+        mov [edi + 3 * TEXT_SIZE], eax
+        mov [edi + 3 * TEXT_SIZE + 4], eax
+        mov [edi + 3 * TEXT_SIZE + 8], eax
+        mov [edi + 3 * TEXT_SIZE + 12], eax
+        add edi, 4 * TEXT_SIZE
         cmp edi, __texts_end
         jb .empty_texts
 .texts_done:
