@@ -2,7 +2,8 @@
    image), its header first. What the file holds is loaded; the stores marked
    MORVIK_UNZEROED (base/sizes.h), the bss, the heap and the stack follow it
    in the same block of memory; of the texts (MORVIK_TEXT, base/text.h),
-   laid end to end, only the first 16 bytes of each are cleared, and the
+   laid end to end and padded to a multiple of four (the entry clears four a
+   turn), only the first 16 bytes of each are cleared, and the
    bss whole. */
 ENTRY(dos_image_head)
 SECTIONS
@@ -20,7 +21,7 @@ SECTIONS
   . = ALIGN(16);
   __image_end = .;
   .unzeroed (NOLOAD) : { *(.bss.unzeroed) . = ALIGN(16); }
-  .texts (NOLOAD) : { __texts_start = .; *(.bss.texts) __texts_end = .; }
+  .texts (NOLOAD) : { __texts_start = .; *(.bss.texts) . = __texts_start + (. - __texts_start + 575) / 576 * 576; __texts_end = .; }
   .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.* COMMON) . = ALIGN(16); __bss_end = .; }
   __heap_start = __bss_end;
   __heap_end = __heap_start + __heap_size;

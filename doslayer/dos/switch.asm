@@ -63,9 +63,8 @@ image_entry:
         shr ecx, 2
         xor eax, eax
         rep stosd
-        ; Four texts a turn: after a count that is not a multiple of four
-        ; the last turn writes zeros past the texts (at most 448 bytes),
-        ; over the bss (image.ld), zero already, or the heap, not yet in use.
+        ; Four texts a turn: image.ld pads the texts to a multiple of four,
+        ; so the last turn stays within them.
         mov edi, __texts_start
         cmp edi, __texts_end
         jae .texts_done
