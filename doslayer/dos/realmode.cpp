@@ -28,7 +28,6 @@ enum : std::uint16_t { request_int = 1, request_far_call, request_exit, request_
 extern "C" {
 extern std::uint32_t dos_start_block;
 extern std::uint32_t dos_image_base;
-extern std::uint32_t dos_pm_interrupts;
 void dos_rm_down();
 }
 
@@ -86,17 +85,13 @@ void rm_far_call(std::uint16_t seg, std::uint16_t off, rm_regs& r) {
   request(request_far_call, r);
 }
 
-// Between the two the PIC's vectors are DOS's own, so the image runs with
-// interrupts off (it only makes the call that runs the child).
 void rm_release() {
   rm_regs r{};
-  dos_pm_interrupts = 0;
   request(request_release, r);
 }
 
 void rm_reclaim() {
   rm_regs r{};
-  dos_pm_interrupts = 0x200;
   request(request_reclaim, r);
 }
 

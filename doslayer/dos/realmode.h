@@ -59,11 +59,12 @@ inline constexpr std::uint16_t rm_fault_noxms = 3;
 inline constexpr std::uint16_t rm_fault_break = 4;
 inline constexpr std::uint16_t rm_fault_crit = 5;
 inline constexpr std::uint16_t rm_fault_exception = 6;
+inline constexpr std::uint16_t rm_fault_gp = 7;
 const start_info& start();
 inline std::uint8_t* transfer_buffer() { return low(linear(start().tb_seg, 0)); }
 
 // Before DOS's EXEC runs a child: the vectors a child expects are put back
-// (the PIC's base, INT 23h and INT 24h, the PSP's word at 10h) and the
+// (INT 23h and INT 24h, the PSP's word at 10h) and the
 // program's conventional memory is the start's alone. After the child:
 // taken again.
 void rm_release();
@@ -77,7 +78,7 @@ char** environment();
 const char* program_path();
 
 // Ends the program with `status`: everything the start changed is put back
-// (vectors, PIC, A20, the XMS block freed) and DOS is told the status.
+// (vectors, A20, the XMS block freed) and DOS is told the status.
 [[noreturn]] void rm_exit(int status);
 
 }  // namespace morvik::dos

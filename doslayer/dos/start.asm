@@ -3,7 +3,9 @@
 ; conventional memory when there is no XMS and the image fits there), copies
 ; the image up and runs it in 32-bit protected mode. Every DOS or BIOS call
 ; of the image comes down here (down16) and goes back up; every way out puts
-; back what the start changed: the PIC, the vectors, A20, the XMS block.
+; back what the start changed: the vectors, A20, the XMS block. The PICs
+; keep the BIOS's vectors: the image tells a hardware interrupt from an
+; exception on the same vector by asking the PIC (switch.asm).
 ;
 ; nasm -f bin -DIMAGE="file" [-DTEST_POINTS] -o MORVIK.EXE start.asm
 ; TEST_POINTS makes the start of the tests (MORVIKT.EXE), which reads
@@ -21,7 +23,6 @@ org 0
 %endif
 
 TB_SIZE equ 4096                ; the transfer buffer, below 1 MB
-PIC_BASE equ 50h                ; the master PIC's vectors while the image runs
 
 SEL_CODE equ 08h                ; the image's code and data, based at the image
 SEL_DATA equ 10h
@@ -351,8 +352,7 @@ decimal:
         ret
 
 ; ---------------------------------------------------------------------------
-; The vectors while the image runs: INT 23h and 24h the start's, the master
-; PIC moved to PIC_BASE and those vectors led back to the BIOS's 08h-0Fh.
+; The vectors while the image runs: INT 23h and 24h the start's.
 hooks_on:
         test byte [held], HELD_HOOKS
         jnz .done
@@ -362,45 +362,13 @@ hooks_on:
         mov ax, 2524h
         mov dx, on_critical
         int 21h
-        cli
-        xor ax, ax
-        mov es, ax
-        xor bx, bx
-.vector:
-        mov eax, [es:PIC_BASE * 4 + bx]
-        mov [saved_ivt + bx], eax
-        mov ax, bx
-        shr ax, 2
-        imul ax, ax, 3
-        add ax, irq_stubs
-        mov [es:PIC_BASE * 4 + bx], ax
-        mov [es:PIC_BASE * 4 + bx + 2], cs
-        add bx, 4
-        cmp bx, 32
-        jb .vector
-        mov bl, PIC_BASE
-        call set_pic_base
-        sti
         or byte [held], HELD_HOOKS
 .done:  ret
 
+; INT 23h and 24h as DOS gave them to this program (its PSP).
 hooks_off:
         test byte [held], HELD_HOOKS
         jz .done
-        cli
-        mov bl, 08h
-        call set_pic_base
-        xor ax, ax
-        mov es, ax
-        xor bx, bx
-.vector:
-        mov eax, [saved_ivt + bx]
-        mov [es:PIC_BASE * 4 + bx], eax
-        add bx, 4
-        cmp bx, 32
-        jb .vector
-        sti
-        ; INT 23h and 24h as DOS gave them to this program (its PSP).
         push ds
         mov es, [psp]
         lds dx, [es:0Eh]
@@ -412,35 +380,6 @@ hooks_off:
         pop ds
         and byte [held], ~HELD_HOOKS
 .done:  ret
-
-; The master PIC re-initialised with its vectors at BL, its mask kept.
-set_pic_base:
-        in al, 21h
-        mov ah, al
-        mov al, 11h             ; ICW1: edge, cascade, ICW4 follows
-        out 20h, al
-        jmp short $ + 2
-        mov al, bl              ; ICW2: the base
-        out 21h, al
-        jmp short $ + 2
-        mov al, 04h             ; ICW3: the slave on IRQ 2
-        out 21h, al
-        jmp short $ + 2
-        mov al, 01h             ; ICW4: 8086 mode, normal EOI
-        out 21h, al
-        jmp short $ + 2
-        mov al, ah
-        out 21h, al
-        ret
-
-; IRQ 0-7 while the PIC is moved: the handlers of 08h-0Fh as they are now.
-irq_stubs:
-%assign i 0
-%rep 8
-        int 08h + i
-        iret
-%assign i i + 1
-%endrep
 
 ; The XMS block unlocked and freed, A20 as it was.
 xms_free:
@@ -462,7 +401,7 @@ xms_free:
 .done:  and byte [held], ~(HELD_A20 | HELD_LOCK | HELD_XMS)
         ret
 
-; Every way out: the vectors and the PIC, then the memory.
+; Every way out: the vectors, then the memory.
 restore_all:
         call hooks_off
         call xms_free
@@ -712,7 +651,7 @@ read_fault:
 .done:  ret
 fault_var: db 'MORVIK_TEST_FAULT='
 fault_var_len equ $ - fault_var
-fault_names: db 'v86', 0, 'no387', 0, 'noxms', 0, 'break', 0, 'crit', 0, 'exception', 0, 0
+fault_names: db 'v86', 0, 'no387', 0, 'noxms', 0, 'break', 0, 'crit', 0, 'exception', 0, 'gp', 0, 0
 %endif
 
 ; ---------------------------------------------------------------------------
@@ -798,7 +737,6 @@ emm_length: dd 0
 emm_source: dd 0
 emm_dest_handle: dw 0
         dd 0
-saved_ivt: times 8 dd 0
 rm_idt: dw 3FFh
         dd 0
 align 8

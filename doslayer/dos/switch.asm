@@ -9,7 +9,7 @@ cpu 386
 
 SEL_DATA equ 10h
 IDT_ENTRIES equ 256
-PIC_BASE equ 50h                ; the master PIC's vectors while the image runs
+MASTER_BASE equ 08h             ; the PICs' vectors, as the BIOS sets them
 SLAVE_BASE equ 70h
 
 ; Requests to the start (AL on the way down).
@@ -24,7 +24,7 @@ extern __image_end, __bss_start, __bss_end, __texts_start, __texts_end, __stack_
 extern __init_array_start, __init_array_end
 extern dos_image_main
 
-global dos_image_head, dos_image_base, dos_start_block, dos_rm_down, dos_pm_interrupts
+global dos_image_head, dos_image_base, dos_start_block, dos_rm_down
 global dos_idt_stubs_end
 
 section .head progbits alloc exec align=16
@@ -92,7 +92,6 @@ image_entry:
         mov eax, [dos_image_base]
         add [idt_desc + 2], eax
         lidt [idt_desc]
-        mov dword [dos_pm_interrupts], 200h
         sti
         mov esi, __init_array_start
 .ctor:  cmp esi, __init_array_end
@@ -104,21 +103,23 @@ image_entry:
         ud2
 
 ; One stub per vector, all of one size: exceptions with an error code have it
-; on the stack already, the others push a zero in its place.
+; on the stack already, the others push a zero in its place. The master PIC
+; keeps the BIOS's vectors, 08h-0Fh, which the processor also raises for
+; exceptions: those stubs ask the PIC which it is.
 STUB_SIZE equ 16
 stubs:
 %assign v 0
 %rep IDT_ENTRIES
-  %if v >= PIC_BASE && v < PIC_BASE + 8
+  %if v >= MASTER_BASE && v < MASTER_BASE + 8
         push eax
-        mov eax, ((v - PIC_BASE + 08h) << 8) | DOWN_IRQ
-        jmp irq_common
+        mov eax, (v << 8) | DOWN_IRQ
+        jmp master_vector
   %elif v >= SLAVE_BASE && v < SLAVE_BASE + 8
         push eax
         mov eax, (v << 8) | DOWN_IRQ
         jmp irq_common
   %else
-    %if !(v == 8 || (v >= 10 && v <= 14) || v == 17)
+    %if !(v == 17)
         push dword 0
     %endif
         push dword v
@@ -140,6 +141,36 @@ exception_common:
         mov [saved_esp], esp
         jmp far [down_ptr]
 
+; Vector 08h-0Fh (AH), the saved EAX on the stack: a hardware interrupt when
+; the master PIC has its IRQ in service, else an exception (08h and 0Ah-0Eh
+; with an error code). The processor never raises 0Fh: that is IRQ 7, also
+; when it is spurious and nothing is in service (its handler knows).
+master_vector:
+        push ecx
+        mov cl, ah
+        sub cl, MASTER_BASE
+        mov al, 0Bh             ; OCW3: the in-service register next
+        out 20h, al
+        in al, 20h
+        mov ch, al
+        mov al, 0Ah             ; and the request register again
+        out 20h, al
+        cmp cl, 7
+        je .irq
+        shr ch, cl
+        test ch, 1
+        jnz .irq
+        movzx edx, cl
+        pop ecx
+        add esp, 4
+        cmp dl, 09h - MASTER_BASE
+        jne .code
+        push dword 0
+.code:  add edx, MASTER_BASE
+        push edx
+        jmp exception_common
+.irq:   pop ecx
+        mov al, DOWN_IRQ
 ; A hardware interrupt: its real-mode handler runs, then the image goes on.
 irq_common:
         call irq_down
@@ -152,7 +183,7 @@ irq_down:
         jmp far [down_ptr]
 
 ; void dos_rm_down(): the start runs the request of its call block in real
-; mode. Interrupts are as dos_pm_interrupts says afterwards.
+; mode. Interrupts are as they were before it afterwards.
 dos_rm_down:
         pushfd
         pushad
@@ -164,20 +195,7 @@ dos_rm_down:
 ; The start comes back here in protected mode, with interrupts off.
 align 16
 service_up:
-        call up_common
-        and dword [esp + 32], ~200h
-        mov eax, [dos_pm_interrupts]
-        or [esp + 32], eax
-        popad
-        popfd
-        ret
 irq_up:
-        call up_common
-        popad
-        popfd
-        ret
-up_common:
-        pop ecx
         mov ax, SEL_DATA
         mov ds, ax
         mov es, ax
@@ -186,20 +204,18 @@ up_common:
         mov ss, ax
         mov esp, [saved_esp]
         lidt [idt_desc]
-        jmp ecx
+        popad
+        popfd
+        ret
 
 section .data
 align 4
-; 200h while the image runs with interrupts on; 0 between rm_release and
-; rm_reclaim, when the PIC's vectors are DOS's again.
-dos_pm_interrupts:
-        dd 0
 idt_desc:
         dw IDT_ENTRIES * 8 - 1
         dd idt                  ; the image's base added at the entry
 
 ; Each vector has a gate to its stub: exceptions and unexpected vectors
-; report themselves; the PIC's vectors go down to the real-mode handlers.
+; report themselves; the PICs' vectors go down to the real-mode handlers.
 ; The gates are made here: the image is linked at 0, and the stubs lie in its
 ; first 64 KB (image.ld checks), so an offset's high half is 0.
 align 8

@@ -3,7 +3,7 @@
 # through DOS, its status reaches IF ERRORLEVEL, its run-time reads numbers
 # and divides as the Linux edition does (the bits of each, taken there), the BIOS clock keeps pace
 # while the image computes, and every forced point of the test start
-# (SMOKET.EXE: v86, no387, noxms, break, crit, exception) gives its message
+# (SMOKET.EXE: v86, no387, noxms, break, crit, exception, gp) gives its message
 # and status 255 and leaves conventional memory, XMS, A20, the vectors and
 # the PICs as they were (MEMSTATE.COM before and after each case). All of it
 # twice: on DOSBox's default machine and on a 386 with the normal core.
@@ -77,6 +77,11 @@ MEMSTATE >> OUT.TXT
 RUN SMOKET.EXE >> OUT.TXT
 if errorlevel 255 echo status 255 >> OUT.TXT
 MEMSTATE >> OUT.TXT
+set MORVIK_TEST_FAULT=gp
+MEMSTATE >> OUT.TXT
+RUN SMOKET.EXE >> OUT.TXT
+if errorlevel 255 echo status 255 >> OUT.TXT
+MEMSTATE >> OUT.TXT
 set MORVIK_TEST_FAULT=
 SMOKET open SMOKE.EXE >> OUT.TXT
 BAT
@@ -143,6 +148,10 @@ status 255
 state
 state
 morvik: internal error: exception 00 at ADDRESS
+status 255
+state
+state
+morvik: internal error: exception 0D at ADDRESS
 status 255
 state
 opened'

@@ -68,6 +68,8 @@ const char* morvik::dos::program_path() {
 extern "C" [[noreturn]] void dos_image_main() {
   if (start().test_fault == morvik::dos::rm_fault_exception)
     asm volatile("xorl %%ecx, %%ecx\n\tdivl %%ecx" ::: "eax", "ecx", "edx");
+  // A general protection fault, whose vector the master PIC's IRQ 5 shares.
+  if (start().test_fault == morvik::dos::rm_fault_gp) asm volatile("movw $0xfff8, %%ax\n\tmovw %%ax, %%fs" ::: "eax");
   const std::uint8_t* psp = low(morvik::dos::linear(start().psp, 0));
 
   // The tail: its length at 80h, the bytes from 81h, a CR after them.
