@@ -10,15 +10,27 @@ void assignment_splitter::begin(text& name_out, text& expr_out) {
   expr->clear();
 }
 
+namespace {
+
+bool ends_line(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+// The name and the value are taken a span at a time: up to the '=' or the
+// end of the line.
 void assignment_splitter::feed(std::string_view piece) {
-  for (char c : piece) {
+  std::size_t i = 0;
+  while (i < piece.size()) {
+    const char c = piece[i];
     if (state == done) return;
-    if (c == '\0' || c == '\n' || c == '\r') {
+    if (ends_line(c)) {
       end();
       return;
     }
+    std::size_t j = i;
     switch (state) {
       case start:
+        ++i;
         if (is_blank(c)) continue;
         if (c == '=') {
           state = in_value;
@@ -32,10 +44,19 @@ void assignment_splitter::feed(std::string_view piece) {
         state = in_name;
         break;
       case in_name:
-        if (c == '=') state = in_value;
-        else name->push_back(c);
+        while (j < piece.size() && piece[j] != '=' && !ends_line(piece[j])) ++j;
+        name->append(piece.substr(i, j - i));
+        i = j;
+        if (i < piece.size() && piece[i] == '=') {
+          state = in_value;
+          ++i;
+        }
         break;
-      case in_value: expr->push_back(c); break;
+      case in_value:
+        while (j < piece.size() && !ends_line(piece[j])) ++j;
+        expr->append(piece.substr(i, j - i));
+        i = j;
+        break;
       case done: return;
     }
   }

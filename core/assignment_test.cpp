@@ -32,6 +32,18 @@ TEST(SplitAssignment, Table) {
     split_assignment(r.line, name, expr);
     EXPECT_EQ(name.view(), r.name) << r.line;
     EXPECT_EQ(expr.view(), r.expr) << r.line;
+    // The same line fed in two pieces (as the words of a command line come),
+    // cut at every place.
+    const std::string_view line = r.line;
+    for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+      assignment_splitter s;
+      s.begin(name, expr);
+      s.feed(line.substr(0, cut));
+      s.feed(line.substr(cut));
+      s.end();
+      EXPECT_EQ(name.view(), r.name) << r.line << " cut at " << cut;
+      EXPECT_EQ(expr.view(), r.expr) << r.line << " cut at " << cut;
+    }
   }
 }
 

@@ -68,16 +68,24 @@ status set_master_var(text& name, std::string_view value) {
   }
   if (first_change == UINT32_MAX) first_change = static_cast<std::uint32_t>(in_use);
 
-  // Compact: copy every other entry down over the removed ones.
-  std::uint32_t read = first_change;
+  // Compact: copy every other entry down over the removed ones; when only
+  // one is removed (the usual case), the entries after it in one move.
   std::uint32_t write = first_change;
-  while (blk.data[read] != '\0') {
-    std::uint32_t len = static_cast<std::uint32_t>(std::strlen(blk.data + read)) + 1;
-    if (!entry_is(blk.data + read, name.view())) {
-      std::memmove(blk.data + write, blk.data + read, len);
-      write += len;
+  const std::uint32_t first_len = removed != 0 ? static_cast<std::uint32_t>(std::strlen(blk.data + first_change)) + 1 : 0;
+  if (removed == first_len) {
+    const auto end = static_cast<std::uint32_t>(in_use);
+    std::memmove(blk.data + first_change, blk.data + first_change + first_len, end - first_change - first_len);
+    write = end - first_len;
+  } else {
+    std::uint32_t read = first_change;
+    while (blk.data[read] != '\0') {
+      std::uint32_t len = static_cast<std::uint32_t>(std::strlen(blk.data + read)) + 1;
+      if (!entry_is(blk.data + read, name.view())) {
+        std::memmove(blk.data + write, blk.data + read, len);
+        write += len;
+      }
+      read += len;
     }
-    read += len;
   }
   if (!value.empty()) {
     std::memcpy(blk.data + write, name.data(), name.size());

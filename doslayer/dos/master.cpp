@@ -45,7 +45,7 @@ void host::master_copy_made(std::uint32_t, bool) {}
 
 int host::master_load(master_kind, master_access access, env_block& blk) {
   dos::interpreter_env found;
-  bounded_text<160> why;
+  bounded_text<160> why{uncleared};  // the walk fills it only when it refuses
   if (dos::walk_to_interpreter(dos_memory, dos::start().psp, dos::start().break_seg, found, why) != 0) {
     if (access == master_access::read) return 1;
     con_say({"morvik: the command interpreter's environment cannot be found: ", why.view(), "; nothing was changed\n"});

@@ -30,14 +30,15 @@ using morvik::dos::rm_regs;
   morvik::dos::rm_exit(255);
 }
 
-// Days from 1970-01-01 to the date (the proleptic Gregorian calendar).
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+// Days from 1970-01-01 to the date (the proleptic Gregorian calendar), for
+// the years DOS keeps (1980 to 2107): 32-bit arithmetic, no long division.
+std::uint32_t days_from_civil(std::uint32_t y, unsigned m, unsigned d) {
   y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const std::uint32_t era = y / 400;
+  const unsigned yoe = y - era * 400;
   const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+  return era * 146097 + doe - 719468;
 }
 
 // DOS's clock: the seconds since the epoch, and the hundredths. The first
@@ -70,9 +71,10 @@ std::int64_t dos_seconds(std::uint32_t& hundredths) {
       date = again;
     }
   }
-  std::int64_t days = days_from_civil(date.ecx & 0xFFFF, (date.edx >> 8) & 0xFF, date.edx & 0xFF);
+  const std::uint32_t days = days_from_civil(date.ecx & 0xFFFF, (date.edx >> 8) & 0xFF, date.edx & 0xFF);
   hundredths = clock.edx & 0xFF;
-  return days * 86400 + ((clock.ecx >> 8) & 0xFF) * 3600 + (clock.ecx & 0xFF) * 60 + ((clock.edx >> 8) & 0xFF);
+  const std::uint32_t in_day = ((clock.ecx >> 8) & 0xFF) * 3600 + (clock.ecx & 0xFF) * 60 + ((clock.edx >> 8) & 0xFF);
+  return std::int64_t{days} * 86400 + in_day;
 }
 
 }  // namespace
