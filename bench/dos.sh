@@ -2,10 +2,11 @@
 # The DOS edition in DOSBox, all in one run with a fixed number of cycles a
 # millisecond (so that the machine's load does not move the figures), timed
 # inside DOS by bench/dos/clock.asm (the BIOS ticks and the timer's count):
-#  * start-up: 1,000 `MORVIK X=abc` in one batch file against 1,000 runs of
-#    bench/dos/floor.asm, the least program that stores X=abc in place; each
-#    cost is the batch's time less that of a batch of 1,000 REM lines
-#    (target <= 6);
+#  * start-up: 1,000 `MORVIK X=abc` in one batch file against 1,000
+#    `FLOOR X=abc`, bench/dos/floor.asm, the least program that stores the
+#    assignment of its tail in place (the same tail, so that COMMAND's work
+#    on the two lines is the same); each cost is the batch's time less that
+#    of a batch of 1,000 REM lines (target <= 6);
 #  * 1,000 `MORVIK X=add(%X%,1)` lines against batch() of a file of the same
 #    1,000 assignments (a figure: each line of the script pays for trans(N),
 #    which COMMAND does for the calls as %N%);
@@ -35,7 +36,7 @@ dos_batch() {
   } | sed 's/$/\r/' >"$drive/$1.BAT"
 }
 dos_batch REMS 'REM x'
-dos_batch FLOOR 'FLOOR'
+dos_batch FLOOR 'FLOOR X=abc'
 dos_batch STORE 'MORVIK X=abc'
 dos_batch CALLS 'MORVIK N=add(%N%,1)'
 for _ in $(seq "$n"); do echo 'N=add(trans(N),1)'; done | sed 's/$/\r/' >"$drive/LINES.TXT"
@@ -48,7 +49,11 @@ for _ in $(seq "$n"); do echo 'N=add(trans(N),1)'; done | sed 's/$/\r/' >"$drive
 {
   echo '@echo off'
   echo 'CLOCK M'
-  for b in REMS FLOOR STORE; do echo "call $b.BAT"; done
+  echo 'call REMS.BAT'
+  echo 'set X=old'
+  echo 'call FLOOR.BAT'
+  echo 'echo %X% > FLOOR.X'
+  echo 'call STORE.BAT'
   echo 'set N=0'
   echo 'call CALLS.BAT'
   echo 'echo %N% > CALLS.N'
@@ -73,6 +78,7 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox -conf "$tmp/dosbo
 seconds() {
   tr -d '\r' <"$drive/$1.TIM" | awk 'NR == 1 { t0 = $1; c0 = $2 } NR == 2 { printf "%.6f\n", ((($1 - t0) * 65536) + $2 - c0) / 1193182 }'
 }
+grep -qx abc <(tr -d '\r ' <"$drive/FLOOR.X") || { echo "the floor left X=$(cat "$drive/FLOOR.X")" >&2; exit 1; }
 grep -qx "$n" <(tr -d '\r ' <"$drive/CALLS.N") || { echo "the calls batch left N=$(cat "$drive/CALLS.N")" >&2; exit 1; }
 grep -q "^N=$n" <(tr -d '\r' <"$drive/SCRIPT.N") || { echo "batch() left $(cat "$drive/SCRIPT.N")" >&2; exit 1; }
 rem=$(seconds REMS)

@@ -15,6 +15,8 @@
 
 namespace morvik {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 MORVIK_TEXT(cmd_name);
@@ -22,11 +24,11 @@ MORVIK_TEXT(cmd_expr);
 
 int host_option(int argc, char** argv) {
   std::string_view opt = argv[1];
-  if (opt == "--help") {
+  if (opt == "--help"sv) {
     con_write(con_stream::out, dos_usage_text());
     return 0;
   }
-  if (opt == "--version") {
+  if (opt == "--version"sv) {
     con_write(con_stream::out, "morvik V2.5\n");
     return 0;
   }
@@ -45,7 +47,7 @@ int host_option(int argc, char** argv) {
 int morvik_main(int argc, char** argv) {
   if (argc >= 2) {
     std::string_view first = argv[1];
-    if (first == "--help" || first == "--version" || (first == "--init" && dos_shell_integration()))
+    if (first == "--help"sv || first == "--version"sv || (first == "--init"sv && dos_shell_integration()))
       return host_option(argc, argv);
   }
 

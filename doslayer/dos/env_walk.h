@@ -27,10 +27,12 @@
 namespace morvik::dos {
 
 // Low memory: `at(linear)` points at the byte at that linear address, and
-// the bytes after it; addresses from `end` on cannot be read.
+// the bytes after it (`base`: the address of linear 0, whose sum with a
+// linear address may wrap around); addresses from `end` on cannot be read.
 struct low_memory {
-  std::uint8_t* (*at)(std::uint32_t linear);
+  std::uintptr_t base;
   std::uint32_t end;
+  std::uint8_t* at(std::uint32_t linear) const { return reinterpret_cast<std::uint8_t*>(base + linear); }
 };
 
 // What the walk found.

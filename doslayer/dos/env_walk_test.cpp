@@ -19,8 +19,7 @@ namespace {
 constexpr std::uint32_t image_size = 0x20000;  // 128 KB
 std::vector<std::uint8_t> image(image_size);
 
-std::uint8_t* image_at(std::uint32_t linear) { return image.data() + linear; }
-constexpr low_memory mem{image_at, image_size};
+const low_memory mem{reinterpret_cast<std::uintptr_t>(image.data()), image_size};
 
 constexpr std::uint16_t shell = 0x0118;  // as DOSBox places its shell
 constexpr std::uint16_t shell_paragraphs = 0x12;

@@ -22,13 +22,6 @@ namespace morvik {
 
 using host::master_kind;
 
-namespace {
-
-// Low memory, as far as low() reaches.
-constexpr dos::low_memory dos_memory{dos::low, 0x110000};
-
-}  // namespace
-
 // The interpreter that runs the program is always its master: nothing is
 // looked up to choose it.
 master_kind host::master_choose_linked() { return master_kind::interpreter; }
@@ -44,6 +37,8 @@ bool host::master_copy_leaves_out(const char*) { return false; }
 void host::master_copy_made(std::uint32_t, bool) {}
 
 int host::master_load(master_kind, master_access access, env_block& blk) {
+  // Low memory, as far as low() reaches.
+  const dos::low_memory dos_memory{reinterpret_cast<std::uintptr_t>(dos::low(0)), 0x110000};
   dos::interpreter_env found;
   bounded_text<160> why{uncleared};  // the walk fills it only when it refuses
   if (dos::walk_to_interpreter(dos_memory, dos::start().psp, dos::start().break_seg, found, why) != 0) {

@@ -49,7 +49,7 @@ std::uint32_t days_from_civil(std::uint32_t y, unsigned m, unsigned d) {
 // the day did change).
 std::int64_t dos_seconds(std::uint32_t& hundredths) {
   static bool start_reading_taken = false;
-  rm_regs date{}, clock{};
+  rm_regs date, clock;  // only the words read below, or a DOS call's registers
   if (!start_reading_taken) {
     start_reading_taken = true;
     const morvik::dos::start_info& s = morvik::dos::start();
@@ -58,6 +58,8 @@ std::int64_t dos_seconds(std::uint32_t& hundredths) {
     clock.ecx = s.time_cx;
     clock.edx = s.time_dx;
   } else {
+    date = rm_regs{};
+    clock = rm_regs{};
     date.eax = 0x2A00;
     rm_int(0x21, date);
     for (;;) {
