@@ -1,17 +1,18 @@
-# Run at build time for the Windows edition: README.txt and LICENSE.txt for
-# the folder beside morvik.exe, with CR LF line ends, as Notepad and `type`
-# show them.
-#   cmake -DSOURCE_DIR=DIR -DOUT_DIR=DIR -P windows_texts.cmake
+# Run at build time for the Windows and DOS editions: the README and the
+# licence for the folder beside the program, with CR LF line ends, as
+# Notepad and `type` show them, and on DOS the help text too.
+#   cmake -DSOURCE_DIR=DIR -DOUT_DIR=DIR -DSECTIONS=HEADING,... -DREADME=NAME
+#         -DLICENSE=NAME [-DHELP=NAME] -P texts.cmake
 #
-# README.txt holds what of README.md a Windows user reads: the lead (the
-# text above the first code block, which is the shell's) and the sections
-# below, in this order. The others are the Linux edition's (building from a
-# clone, its install, its use from shells, its settings and messages) or
-# point to documents that do not ship in the folder; the Windows section
-# says what of them holds for cmd.exe. A heading that is no longer in README.md stops the
-# build, so a renamed section is never dropped without a word.
-set(windows_sections "Windows" "Licence")
-
+# README (README.txt, README.TXT) holds what of README.md a user of the
+# edition reads: the lead (the text above the first code block, which is the
+# shell's) and the sections SECTIONS, in this order: the edition's own and
+# the licence. The others are the Linux edition's (building from a clone,
+# its install, its use from shells, its settings and messages) or point to
+# documents that do not ship in the folder; the edition's section says what
+# of them holds there. A heading that is no longer in README.md stops the
+# build, so a renamed section is never dropped without a word. LICENSE is
+# LICENSE, HELP is MORVIK.DOC.
 file(READ ${SOURCE_DIR}/README.md readme)
 string(REPLACE "\r" "" readme "${readme}")
 
@@ -26,10 +27,11 @@ endif()
 math(EXPR lead_end "${lead_end} + 1")
 string(SUBSTRING "${readme}" 0 ${lead_end} text)
 
-foreach(heading IN LISTS windows_sections)
+string(REPLACE "," ";" sections "${SECTIONS}")
+foreach(heading IN LISTS sections)
   string(FIND "${readme}" "\n## ${heading}\n" start)
   if(start EQUAL -1)
-    message(FATAL_ERROR "README.md has no section \"## ${heading}\" for README.txt")
+    message(FATAL_ERROR "README.md has no section \"## ${heading}\" for ${README}")
   endif()
   math(EXPR start "${start} + 1")
   string(SUBSTRING "${readme}" ${start} -1 section)
@@ -50,6 +52,10 @@ function(write_crlf file content)
   file(WRITE ${file} "${content}")
 endfunction()
 
-write_crlf(${OUT_DIR}/README.txt "${text}")
+write_crlf(${OUT_DIR}/${README} "${text}")
 file(READ ${SOURCE_DIR}/LICENSE license)
-write_crlf(${OUT_DIR}/LICENSE.txt "${license}")
+write_crlf(${OUT_DIR}/${LICENSE} "${license}")
+if(HELP)
+  file(READ ${SOURCE_DIR}/MORVIK.DOC help)
+  write_crlf(${OUT_DIR}/${HELP} "${help}")
+endif()
