@@ -26,16 +26,16 @@ cpack --config "$build/CPackConfig.cmake" -B "$TMP/pkg" >"$TMP/cpack.log" 2>&1 |
 
 texts="LICENSE.TXT MORVIK.DOC README.TXT"
 # Each zip: its listing (what the names must be), the folder on drive C it
-# is unpacked into, and where its texts lie there.
+# is unpacked into, and where its program and its texts lie there.
 zips=(
-  "dos|LICENSE.TXT MORVIK.DOC MORVIK.EXE README.TXT|MORVIK|."
-  "freedos|APPINFO/MORVIK.LSM BIN/MORVIK.EXE DOC/MORVIK/LICENSE.TXT DOC/MORVIK/MORVIK.DOC DOC/MORVIK/README.TXT|FDOS|DOC/MORVIK"
+  "dos|LICENSE.TXT MORVIK.DOC MORVIK.EXE README.TXT|MORVIK|.|."
+  "freedos|APPINFO/MORVIK.LSM BIN/MORVIK.EXE DOC/MORVIK/LICENSE.TXT DOC/MORVIK/MORVIK.DOC DOC/MORVIK/README.TXT|FDOS|BIN|DOC/MORVIK"
 )
 root=$TMP/dos
 c=$root/c
 dos_drives "$root"
 for entry in "${zips[@]}"; do
-  IFS='|' read -r kind listing folder docs <<<"$entry"
+  IFS='|' read -r kind listing folder bin docs <<<"$entry"
   zip=$TMP/pkg/morvik-$version-$kind.zip
   [ -f "$zip" ] || { fail "no morvik-$version-$kind.zip"; continue; }
   members=$(unzip -Z1 "$zip")
@@ -51,6 +51,7 @@ for entry in "${zips[@]}"; do
   expect "$kind: every file compressed with Deflate" "$methods" "Defl:N"
   mkdir -p "$c/$folder"
   unzip -q "$zip" -d "$c/$folder" || fail "$kind: the zip does not unpack"
+  cmp -s "$build/MORVIK.EXE" "$c/$folder/$bin/MORVIK.EXE" || fail "$kind: MORVIK.EXE is not the build's"
   for text in $texts; do
     crlf_only "$c/$folder/$docs/$text" || fail "$kind: $text: a line that does not end in CR LF"
   done
