@@ -41,9 +41,9 @@ for entry in "${zips[@]}"; do
   members=$(unzip -Z1 "$zip")
   expect "$kind: the files" "$(grep -v '/$' <<<"$members" | sort)" "$(printf '%s\n' $listing)"
   while IFS= read -r name; do
-    IFS=/ read -ra parts <<<"${name%/}"
-    for part in "${parts[@]}"; do
-      [[ $part =~ ^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$ ]] || fail "$kind: $name is no 8.3 upper-case name"
+    IFS=/ read -ra pieces <<<"${name%/}"
+    for piece in "${pieces[@]}"; do
+      [[ $piece =~ ^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$ ]] || fail "$kind: $name is no 8.3 upper-case name"
     done
   done <<<"$members"
   # unzip -v: the method second, the name last (a folder's ends in /).
