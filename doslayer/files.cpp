@@ -8,6 +8,7 @@
 #include "doslayer/files_host.h"
 #include "doslayer/fs_calls.h"
 #include "doslayer/listing.h"
+#include "doslayer/process_host.h"
 #include "doslayer/resolve.h"
 
 namespace morvik {
@@ -67,6 +68,24 @@ std::uint16_t dos_open_host(std::string_view host_path, dos_mode mode, dos_file&
   if (path.overflowed()) return dos_err_path_not_found;  // longer than the host takes
   if (path.empty()) return dos_err_file_not_found;
   return open_into_slot(path.c_str(), mode, mode == dos_mode::append_text, f);
+}
+
+std::uint16_t dos_open_program_data(std::string_view name, dos_mode mode, dos_file& f) {
+  f.slot = -1;
+  host_path_text path;
+  if (dos_program_file(path) != 0) return dos_err_file_not_found;
+  const host::data_places& places = host::process_data_places();
+  const std::size_t sep = path.view().find_last_of(places.separators);
+  if (sep == std::string_view::npos) return dos_err_file_not_found;
+  std::uint16_t st = dos_err_file_not_found;
+  for (std::size_t i = 0; i < places.count; ++i) {
+    path.truncate(sep + 1);  // the program's folder, with its separator
+    path.append(places.folders[i]);
+    path.append(name);
+    st = path.overflowed() ? dos_err_file_not_found : dos_open_host(path.view(), mode, f);
+    if (st == 0) return 0;
+  }
+  return st;
 }
 
 std::uint16_t dos_file_status(std::string_view name, dos_file_info& info) {

@@ -109,10 +109,14 @@ std::uint16_t dos_open_host(std::string_view host_path, dos_mode mode, dos_file&
 // The program's own executable as the host names it (with no symbolic link
 // in the way). 0, or 2 when the host cannot tell.
 std::uint16_t dos_program_file(host_path_text& path);
-// A data file installed with the program: `../share/morvik/NAME` from the
-// directory of the program's own executable (bin/morvik and
-// share/morvik/NAME under one prefix; the build tree is laid out the same
-// way). 0, or 2 when the host cannot name the program or the path is too long.
-std::uint16_t dos_program_data(std::string_view name, host_path_text& path);
+// Opens a data file installed with the program, as dos_open_host opens a
+// path: NAME in the first of the host's data folders that holds it, each
+// relative to the folder of the program's own executable. Linux: only
+// ../share/morvik/ (bin/morvik and share/morvik/NAME under one prefix; the
+// build tree is laid out the same way). Windows: beside morvik.exe. DOS:
+// beside MORVIK.EXE, then ..\DOC\MORVIK\ (a FreeDOS package's BIN\ and
+// DOC\MORVIK\). 0, else the status of the last folder tried (2 when the
+// host cannot name the program or the path is too long).
+std::uint16_t dos_open_program_data(std::string_view name, dos_mode mode, dos_file& f);
 
 }  // namespace morvik

@@ -3,6 +3,7 @@
 // exit) asks of the host it is built for, each host folder's process.cpp.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace morvik::host {
@@ -21,6 +22,17 @@ struct usage_parts {
   std::string_view help;      // how help() is asked and where MORVIK.DOC is found
 };
 const usage_parts& process_usage();
+
+// Where the data files installed with the program lie: folders relative to
+// the folder of the program's own executable, tried in this order, each
+// ending in a separator ("" is that folder itself); `separators` are the
+// characters that end a folder in the program's path.
+struct data_places {
+  std::string_view separators;
+  const std::string_view* folders;
+  std::size_t count;
+};
+const data_places& process_data_places();
 
 // The start-up environment of a host that makes it when first asked for
 // (DOS); nullptr where the start recorded it (dos_startup).

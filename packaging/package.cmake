@@ -4,8 +4,6 @@
 # LICENSE in the machine-readable format. Each is made in the build tree's
 # share/, where an install puts it.
 
-set(MORVIK_MAINTAINER "The MORVIK developers <morvik@example.org>" CACHE STRING
-    "Maintainer of the Debian package, as Name <address>")
 find_program(MORVIK_GZIP gzip REQUIRED)
 
 set(morvik_doc_dir ${CMAKE_BINARY_DIR}/share/doc/morvik)

@@ -5,7 +5,7 @@
 #
 # README.txt (the README's sections for users) and LICENSE.txt are made at
 # build time into bin/ beside the program, so that the build tree's bin/ is
-# what an install holds (packaging/windows_texts.cmake).
+# what an install holds (packaging/texts.cmake).
 #
 # cpack makes morvik-VERSION-win64.zip and, when makensis is found, the
 # installer morvik-VERSION-win64.exe from cmake/NSIS.template.in (which says
@@ -13,9 +13,9 @@
 
 set(morvik_windows_texts ${CMAKE_BINARY_DIR}/bin/README.txt ${CMAKE_BINARY_DIR}/bin/LICENSE.txt)
 add_custom_command(OUTPUT ${morvik_windows_texts}
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${CMAKE_BINARY_DIR}/bin
-          -P ${CMAKE_SOURCE_DIR}/packaging/windows_texts.cmake
-  DEPENDS README.md LICENSE packaging/windows_texts.cmake
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${CMAKE_BINARY_DIR}/bin -DSECTIONS=Windows,Licence
+          -DREADME=README.txt -DLICENSE=LICENSE.txt -P ${CMAKE_SOURCE_DIR}/packaging/texts.cmake
+  DEPENDS README.md LICENSE packaging/texts.cmake
   COMMENT "Writing README.txt and LICENSE.txt")
 add_custom_target(morvik_windows_texts ALL DEPENDS ${morvik_windows_texts})
 

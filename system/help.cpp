@@ -104,9 +104,7 @@ std::uint16_t open_help_file(std::string_view& looked_for) {
     looked_for = named;
     return dos_open_host(named, dos_mode::read_text, help_file);
   }
-  host_path_text installed;
-  std::uint16_t st = dos_program_data(help_file_name, installed);
-  return st != 0 ? st : dos_open_host(installed.view(), dos_mode::read_text, help_file);
+  return dos_open_program_data(help_file_name, dos_mode::read_text, help_file);
 }
 
 }  // namespace

@@ -194,6 +194,20 @@ expect_table() {
 tune_call='T=sound(50,440,,0,1000)sound(1,32767,37)'
 tune_sha256=2e8a6dc41687bd2b5ed9aeec01f84a31be0f8f77badb79982973dab57baff3b9
 
+# crlf_only FILE: every line of FILE, the last too, ends in CR LF (as the
+# texts of the Windows and DOS packages do).
+crlf_only() { perl -0777 -ne 'exit(/\r\n\z/ && !/(?<!\r)\n/ && !/\r(?!\n)/ ? 0 : 1)' "$1"; }
+
+# readme_section HEADING FILE: the section of a Markdown file under
+# "## HEADING" down to the next such heading (CRs removed); "" gives the
+# lead, the text above the first code block or heading.
+readme_section() {
+  tr -d '\r' <"$2" | awk -v h="$1" '
+    h == "" { if (/^```/ || /^## /) exit; print; next }
+    /^## / { on = ($0 == "## " h); if (on) { print; next } }
+    on { print }'
+}
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     printf '%d failure(s)\n' "$failures" >&2

@@ -21,10 +21,11 @@ constexpr host::usage_parts usage_of_host = {
     "  the interpreter        the environment of the COMMAND.COM that runs the program,\n"
     "                         edited in place (MORVIK_MASTER is no setting on DOS)\n",
     "Settings are environment variables (MORVIK_DOC, MORVIK_DOSVER, BBS and more),\n"
-    "described in MORVIK.DOC beside the program.\n",
+    "described in MORVIK.DOC.\n",
     "Help on the functions: MORVIK help() and MORVIK help(NAME), which read\n"
     "MORVIK.DOC in the current directory, else MORVIK_DOC, else the copy beside\n"
-    "MORVIK.EXE, and write on the standard error stream.\n",
+    "MORVIK.EXE, else ..\\DOC\\MORVIK\\MORVIK.DOC from MORVIK.EXE's folder (a\n"
+    "FreeDOS install), and write on the standard error stream.\n",
 };
 
 }  // namespace
@@ -48,14 +49,12 @@ std::uint16_t dos_program_file(host_path_text& path) {
   return path.overflowed() ? dos_err_file_not_found : 0;
 }
 
-// The program's data lies beside MORVIK.EXE.
-std::uint16_t dos_program_data(std::string_view name, host_path_text& path) {
-  if (dos_program_file(path) != 0) return dos_err_file_not_found;
-  std::size_t sep = path.view().find_last_of("\\/:");
-  if (sep == std::string_view::npos) return dos_err_file_not_found;
-  path.truncate(sep + 1);
-  path.append(name);
-  return path.overflowed() ? dos_err_file_not_found : 0;
+// The program's data lies beside MORVIK.EXE, or in the documents' folder of
+// a FreeDOS install (BIN\MORVIK.EXE, DOC\MORVIK\).
+const host::data_places& host::process_data_places() {
+  static constexpr std::string_view folders[] = {"", "..\\DOC\\MORVIK\\"};
+  static constexpr data_places places = {"\\/:", folders, 2};
+  return places;
 }
 
 }  // namespace morvik

@@ -71,14 +71,11 @@ std::uint16_t dos_program_file(host_path_text& path) {
   return path.overflowed() ? dos_err_file_not_found : 0;
 }
 
-std::uint16_t dos_program_data(std::string_view name, host_path_text& path) {
-  if (dos_program_file(path) != 0) return dos_err_file_not_found;
-  std::size_t slash = path.view().rfind('/');
-  if (slash == std::string_view::npos) return dos_err_file_not_found;
-  path.truncate(slash + 1);  // the program's directory, with its slash
-  path.append("../share/morvik/");
-  path.append(name);
-  return path.overflowed() ? dos_err_file_not_found : 0;
+// bin/morvik and share/morvik/ under one prefix.
+const host::data_places& host::process_data_places() {
+  static constexpr std::string_view folders[] = {"../share/morvik/"};
+  static constexpr data_places places = {"/", folders, 1};
+  return places;
 }
 
 }  // namespace morvik

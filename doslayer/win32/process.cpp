@@ -130,13 +130,10 @@ std::uint16_t dos_program_file(host_path_text& path) {
 }
 
 // The program's data lies beside morvik.exe.
-std::uint16_t dos_program_data(std::string_view name, host_path_text& path) {
-  if (dos_program_file(path) != 0) return dos_err_file_not_found;
-  std::size_t sep = path.view().find_last_of("\\/");
-  if (sep == std::string_view::npos) return dos_err_file_not_found;
-  path.truncate(sep + 1);
-  path.append(name);
-  return path.overflowed() ? dos_err_file_not_found : 0;
+const host::data_places& host::process_data_places() {
+  static constexpr std::string_view folders[] = {""};
+  static constexpr data_places places = {"\\/", folders, 1};
+  return places;
 }
 
 }  // namespace morvik

@@ -38,19 +38,6 @@ installer=$PACKAGES/$name.exe
 # win_path PATH: the Windows name of a host path (Wine's drive Z: is /).
 win_path() { local p; p=$(cd "$1" && pwd); printf 'Z:%s' "${p//\//\\}"; }
 
-# crlf_only FILE: every line of FILE, the last too, ends in CR LF.
-crlf_only() { perl -0777 -ne 'exit(/\r\n\z/ && !/(?<!\r)\n/ && !/\r(?!\n)/ ? 0 : 1)' "$1"; }
-
-# section HEADING FILE: the section of a Markdown file under "## HEADING"
-# down to the next such heading (CRs removed); "" gives the lead, the text
-# above the first code block or heading.
-section() {
-  tr -d '\r' <"$2" | awk -v h="$1" '
-    h == "" { if (/^```/ || /^## /) exit; print; next }
-    /^## / { on = ($0 == "## " h); if (on) { print; next } }
-    on { print }'
-}
-
 # run_batch DIR: writes the standard input as DIR/t.cmd (CR LF) and runs it
 # with a new cmd.exe in DIR; sets $out and $err (CRs removed). Wine's
 # interpreter needs room in MORVIK_ROOM for what the program stores.
@@ -77,7 +64,7 @@ expect "LICENSE.txt is LICENSE" "$(tr -d '\r' <"$folder/LICENSE.txt")" "$(cat "$
 expect "README.txt's headings" "$(grep '^## ' "$folder/README.txt" | tr -d '\r')" \
   "$(printf '## %s\n' Windows Licence)"
 for heading in '' Windows Licence; do
-  [ "$(section "$heading" "$folder/README.txt")" = "$(section "$heading" "$source_dir/README.md")" ] ||
+  [ "$(readme_section "$heading" "$folder/README.txt")" = "$(readme_section "$heading" "$source_dir/README.md")" ] ||
     fail "README.txt's section [$heading] is not README.md's"
 done
 
