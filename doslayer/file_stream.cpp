@@ -9,6 +9,7 @@
 #include "doslayer/file_stream.h"
 #include "doslayer/files_host.h"
 #include "doslayer/fs_calls.h"
+#include "doslayer/text_mode.h"
 
 namespace morvik {
 
@@ -362,18 +363,10 @@ std::uint16_t dos_file_size(dos_file f, std::uint64_t& size) {
 std::uint16_t dos_write_text(dos_file f, std::string_view line) {
   file_slot* s = slot_of(f);
   if (s == nullptr || s->mode != dos_mode::append_text) return dos_err_invalid_handle;
-  char chunk[1024];
-  std::size_t n = 0;
-  bool ok = true;
-  for (char c : line) {
-    if (n + 2 > sizeof chunk) {
-      ok = host_fs.file_write(s->handle, chunk, n) && ok;
-      n = 0;
-    }
-    if (c == '\n') chunk[n++] = '\r';
-    chunk[n++] = c;
-  }
-  if (n > 0) ok = host_fs.file_write(s->handle, chunk, n) && ok;
+  const bool ok = text_mode_write(
+      line,
+      [](void* ctx, const char* data, std::size_t n) { return host_fs.file_write(*static_cast<std::intptr_t*>(ctx), data, n); },
+      &s->handle);
   if (!ok) {
     s->write_error = true;
     return dos_err_write_fault;

@@ -155,6 +155,8 @@ Z is 1'
 
   grep -qx 'X=5' <(dos_file SET1.TXT) || fail "$machine: SET does not show X=5"
   expect "$machine: the listing against SET's" "$(dos_file LIST.TXT)" "$(dos_file SET2.TXT)"
+  # Byte for byte: DOS's text mode ends each line with CR LF, as SET does.
+  cmp -s "$drive/LIST.TXT" "$drive/SET2.TXT" || fail "$machine: the listing's bytes differ from SET's: $(od -c "$drive/LIST.TXT" | head -3)"
   grep -q '^Z=v' <(dos_file SET3.TXT) || fail "$machine: the exact fit was not stored"
   expect "$machine: the block after the refused store" "$(dos_file SET4.TXT)" "$(dos_file SET3.TXT)"
 done
