@@ -10,6 +10,8 @@
 #  * 1,000 `MORVIK X=add(%X%,1)` lines against batch() of a file of the same
 #    1,000 assignments (a figure: each line of the script pays for trans(N),
 #    which COMMAND does for the calls as %N%);
+#  * the length of `MORVIK delay(1)` by DOS's clock (designed: 19 ticks,
+#    about 1.04 s, the first tick partial; a figure);
 #  * the size of MORVIK.EXE.
 # Usage: bench/dos.sh [path/to/MORVIK.EXE]   (BENCH_QUICK, BENCH_ROWS: bench/lib.sh)
 # Needs dosbox and nasm.
@@ -48,6 +50,12 @@ for _ in $(seq "$n"); do echo 'N=add(trans(N),1)'; done | sed 's/$/\r/' >"$drive
 } | sed 's/$/\r/' >"$drive/SCRIPT.BAT"
 {
   echo '@echo off'
+  echo 'CLOCK >> DELAY.TIM'
+  echo 'MORVIK delay(1)'
+  echo 'CLOCK >> DELAY.TIM'
+} | sed 's/$/\r/' >"$drive/DELAY.BAT"
+{
+  echo '@echo off'
   echo 'CLOCK M'
   echo 'call REMS.BAT'
   echo 'set X=old'
@@ -60,6 +68,7 @@ for _ in $(seq "$n"); do echo 'N=add(trans(N),1)'; done | sed 's/$/\r/' >"$drive
   echo 'set N=0'
   echo 'call SCRIPT.BAT'
   echo 'MORVIK' '> SCRIPT.N'
+  echo 'call DELAY.BAT'
 } | sed 's/$/\r/' >"$drive/ALL.BAT"
 cat >"$tmp/dosbox.conf" <<CONF
 [cpu]
@@ -82,14 +91,16 @@ grep -qx abc <(tr -d '\r ' <"$drive/FLOOR.X") || { echo "the floor left X=$(cat 
 grep -qx "$n" <(tr -d '\r ' <"$drive/CALLS.N") || { echo "the calls batch left N=$(cat "$drive/CALLS.N")" >&2; exit 1; }
 grep -q "^N=$n" <(tr -d '\r' <"$drive/SCRIPT.N") || { echo "batch() left $(cat "$drive/SCRIPT.N")" >&2; exit 1; }
 rem=$(seconds REMS)
-python3 - "$rem" "$(seconds FLOOR)" "$(seconds STORE)" "$(seconds CALLS)" "$(seconds SCRIPT)" "$n" "$(stat -c %s "$exe")" <<'PY'
+python3 - "$rem" "$(seconds FLOOR)" "$(seconds STORE)" "$(seconds CALLS)" "$(seconds SCRIPT)" "$n" "$(stat -c %s "$exe")" \
+  "$(seconds DELAY)" <<'PY'
 import os, sys
-rem, floor, store, calls, script, n, size = map(float, sys.argv[1:])
+rem, floor, store, calls, script, n, size, delay = map(float, sys.argv[1:])
 rows = os.environ.get("BENCH_ROWS")
 out = open(rows, "a") if rows else sys.stdout
 each_floor = (floor - rem) / n
 each_store = (store - rem) / n
 print(f"DOS start-up: MORVIK X=abc\t{each_store:.6f}\tfloor.com X=abc\t{each_floor:.6f}\t{each_store / each_floor:.2f}\t<= 6", file=out)
 print(f"DOS {int(n)} calls in a batch file vs batch()\t{script:.6f}\tMORVIK calls\t{calls - rem:.6f}\t{(calls - rem) / script:.2f}x\t-", file=out)
+print(f"DOS delay(1) by DOS's clock\t{delay:.6f}\t19 ticks\t{19 * 65536 / 1193182:.6f}\t{delay / (19 * 65536 / 1193182):.2f}\ts", file=out)
 print(f"DOS MORVIK.EXE size\t{size / 1024:.1f}\t-\t-\t-\t-\tKiB", file=out)
 PY

@@ -53,7 +53,7 @@ const char* device_name(dos_port kind, unsigned n, bool& own) {
     var[9] = 'M';
   }
   var[10] = static_cast<char>('0' + n);
-  const char* v = dos_getenv(var);
+  const char* v = host::port_settings ? dos_getenv(var) : nullptr;
   own = v == nullptr || *v == '\0';
   if (!own) {
     out.assign(v);
@@ -69,6 +69,7 @@ const char* device_name(dos_port kind, unsigned n, bool& own) {
 void dos_test_use_port_calls(const port_calls* calls) { calls_in_use = calls; }
 
 std::uint16_t bios_port_status(dos_port kind, const port_reading& r) {
+  if (r.from_bios) return r.bios;
   if (!r.answered) return kind == dos_port::printer ? printer_time_out : serial_time_out;
   std::uint16_t status = 0;
   for (const bit_rule& rule : bit_rules) {

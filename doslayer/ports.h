@@ -1,8 +1,8 @@
 // Printer ports LPT1 to LPT3 and serial ports COM1 to COM4.
 //
 // Port n's device is named by MORVIK_LPTn or MORVIK_COMn (an empty value
-// counts as unset), else it is the host's own, if the host has one for that
-// port. Whether a port exists is the host's to say of its device (each host
+// counts as unset; DOS reads neither), else it is the host's own, if the
+// host has one for that port. Whether a port exists is the host's to say of its device (each host
 // folder's ports.cpp says what its devices are and when they exist). Its
 // status is read from the host each time and given in the layout of the
 // BIOS services:
@@ -56,6 +56,10 @@ inline constexpr unsigned tx_empty = 1u << 14;  // nothing is left to send
 struct port_reading {
   bool answered = false;  // the port could be opened and queried
   unsigned lines = 0;     // port_line flags
+  // A host whose BIOS answers (DOS): the status as the BIOS gave it, in its
+  // own layout already and taken as it is, every bit kept.
+  bool from_bios = false;
+  std::uint16_t bios = 0;
 };
 // The BIOS layout of a reading.
 std::uint16_t bios_port_status(dos_port kind, const port_reading& r);

@@ -7,6 +7,10 @@
 
 namespace morvik::host {
 
+// Whether MORVIK_LPTn and MORVIK_COMn name the ports' devices; where they do
+// not (DOS, whose ports are the BIOS's), every port is the host's own.
+extern const bool port_settings;
+
 // Port n's device when no setting names one (the host's own), into `out`:
 // false when the host has none for it.
 bool port_default_device(dos_port kind, unsigned n, text_base& out);

@@ -63,6 +63,26 @@ TEST(PortStatus, SerialWordHoldsLineStatusAndModemLines) {
   EXPECT_EQ(bios_port_status(dos_port::serial, port_reading{}), 0x8000);  // time-out
 }
 
+TEST(PortStatus, ABiosAnswerIsTakenAsItIs) {
+  struct row {
+    dos_port kind;
+    std::uint16_t bios;
+  };
+  // DOSBox's LPT1 and COM1; a printer's time-out and unused bits; a serial
+  // port's change bits and time-out, which no reading of lines carries.
+  const row rows[] = {{dos_port::printer, 0x00},
+                      {dos_port::serial, 0x600F},
+                      {dos_port::printer, 0x97},
+                      {dos_port::serial, 0x8000},
+                      {dos_port::serial, 0xFFFF}};
+  for (const row& r : rows) {
+    port_reading reading = answer(line::not_busy | line::clear_to_send);
+    reading.from_bios = true;
+    reading.bios = r.bios;
+    EXPECT_EQ(bios_port_status(r.kind, reading), r.bios) << r.bios;
+  }
+}
+
 std::vector<std::string> probed;
 port_reading fake_reading;
 port_reading fake_probe(dos_port, const char* device) {

@@ -33,6 +33,8 @@ const sound_sink* sink() {
   if (s != nullptr) return s;
   if (sink_of_test != nullptr) {
     s = sink_of_test;
+  } else if (!host::sound_choice) {
+    s = &host::sound_speaker;
   } else {
     const char* v = dos_getenv("MORVIK_SOUND");
     std::string_view setting = v != nullptr ? v : "";

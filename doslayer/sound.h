@@ -10,6 +10,7 @@
 //       path; it is made afresh by the first tune of a run and holds every
 //       tune of that run, its header kept valid after each note;
 //   none      silent.
+// On DOS the setting is not read: the tones go to the PC speaker.
 // A tone or a rest takes its time in every case (see doslayer/timer.h), by
 // the program's own clock: a speaker that returns at once is waited for, one
 // that blocks for the tone is not waited for twice.

@@ -6,6 +6,10 @@
 
 namespace morvik::host {
 
+// Whether MORVIK_SOUND chooses where the tones go; where it does not (DOS),
+// they go to the speaker.
+extern const bool sound_choice;
+
 // The sink of MORVIK_SOUND=speaker: the host's own speaker, silent where
 // there is none. Its tone may return at once or block for the tone's length.
 extern const sound_sink sound_speaker;

@@ -15,8 +15,10 @@ struct call_block {
   std::uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
   std::uint16_t ds, es, flags, seg, off, status;
   start_info info;
+  std::uint16_t speaker;  // not 0: the ways out silence the speaker
 };
-static_assert(offsetof(call_block, eax) == 4 && offsetof(call_block, ds) == 32 && offsetof(call_block, info) == 44);
+static_assert(offsetof(call_block, eax) == 4 && offsetof(call_block, ds) == 32 && offsetof(call_block, info) == 44 &&
+              offsetof(call_block, speaker) == 64);
 
 enum : std::uint16_t { request_int = 1, request_far_call, request_exit, request_release, request_reclaim };
 
@@ -94,6 +96,8 @@ void rm_reclaim() {
   rm_regs r{};
   request(request_reclaim, r);
 }
+
+void rm_speaker_guard(bool on) { block().speaker = on ? 1 : 0; }
 
 void rm_exit(int status) {
   rm_regs r{};

@@ -52,7 +52,9 @@ struct start_info {
   std::uint16_t date_cx, date_dx, time_cx, time_dx;
 };
 // The forced points of the test build (MORVIK_TEST_FAULT=v86, no387, noxms,
-// break, crit, exception); the start takes all but the last itself.
+// break, crit, exception, gp, waitbreak); the start takes all but exception
+// and gp itself. waitbreak is a Ctrl-Break that DOS takes in the first keyboard
+// status call (INT 21h 0Bh), which only a wait makes.
 inline constexpr std::uint16_t rm_fault_v86 = 1;
 inline constexpr std::uint16_t rm_fault_no387 = 2;
 inline constexpr std::uint16_t rm_fault_noxms = 3;
@@ -60,6 +62,7 @@ inline constexpr std::uint16_t rm_fault_break = 4;
 inline constexpr std::uint16_t rm_fault_crit = 5;
 inline constexpr std::uint16_t rm_fault_exception = 6;
 inline constexpr std::uint16_t rm_fault_gp = 7;
+inline constexpr std::uint16_t rm_fault_wait_break = 8;
 const start_info& start();
 inline std::uint8_t* transfer_buffer() { return low(linear(start().tb_seg, 0)); }
 
@@ -76,6 +79,10 @@ char** environment();
 // The program's path, after the environment (DOS 3 and later); MORVIK.EXE
 // where DOS gives none.
 const char* program_path();
+
+// While the speaker sounds (on: true), every way out of the program, a
+// Ctrl-Break among them, silences it first: port 61h's bits 0 and 1 cleared.
+void rm_speaker_guard(bool on);
 
 // Ends the program with `status`: everything the start changed is put back
 // (vectors, A20, the XMS block freed) and DOS is told the status.

@@ -57,6 +57,7 @@ F_NO387 equ 2
 F_NOXMS equ 3
 F_BREAK equ 4
 F_CRIT equ 5
+F_WAIT_BREAK equ 8
 
 mz:     db 'MZ'
         dw (file_end - mz) % 512      ; bytes in the last page
@@ -401,9 +402,16 @@ xms_free:
 .done:  and byte [held], ~(HELD_A20 | HELD_LOCK | HELD_XMS)
         ret
 
-; Every way out: the vectors, then the memory.
+; Every way out: the speaker silenced if the image sounds it, the vectors,
+; then the memory.
 restore_all:
-        call hooks_off
+        cmp word [blk_speaker], 0
+        je .hooks
+        in al, 61h
+        and al, 0FCh            ; timer 2's gate and the speaker off
+        out 61h, al
+        mov word [blk_speaker], 0
+.hooks: call hooks_off
         call xms_free
         ret
 
@@ -519,7 +527,13 @@ svc_int:
         jne svc_call
         ; Ctrl-Break as DOS takes it at the start of one of its calls.
         cmp byte [fault], F_BREAK
+        jne .wait
+        int 23h
+        ; Ctrl-Break as DOS takes it in the keyboard status call of a wait.
+.wait:  cmp byte [fault], F_WAIT_BREAK
         jne .crit
+        cmp byte [blk_eax + 1], 0Bh
+        jne svc_call
         int 23h
         ; A critical error on an open, as DOS raises it for a drive that is
         ; not ready: Fail makes the call return its error.
@@ -651,7 +665,7 @@ read_fault:
 .done:  ret
 fault_var: db 'MORVIK_TEST_FAULT='
 fault_var_len equ $ - fault_var
-fault_names: db 'v86', 0, 'no387', 0, 'noxms', 0, 'break', 0, 'crit', 0, 'exception', 0, 'gp', 0, 0
+fault_names: db 'v86', 0, 'no387', 0, 'noxms', 0, 'break', 0, 'crit', 0, 'exception', 0, 'gp', 0, 'waitbreak', 0, 0
 %endif
 
 ; ---------------------------------------------------------------------------
@@ -709,6 +723,7 @@ info_date_cx: dw 0
 info_date_dx: dw 0
 info_time_cx: dw 0
 info_time_dx: dw 0
+blk_speaker: dw 0               ; not 0 while the image sounds the speaker
 
 align 4
 start_lin: dd 0                 ; the start's linear address

@@ -71,6 +71,8 @@ unsigned serial_lines(unsigned tiocm, bool data_waiting, bool sent_all) {
   return lines;
 }
 
+const bool port_settings = true;
+
 bool port_default_device(dos_port kind, unsigned n, text_base& out) {
   out.assign(kind == dos_port::printer ? "/dev/lp" : "/dev/ttyS");
   append_unsigned(out, n - 1);

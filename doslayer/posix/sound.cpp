@@ -205,6 +205,8 @@ void dos_test_use_speaker_device(const char* path) {
 
 namespace host {
 
+const bool sound_choice = true;
+
 const sound_sink sound_speaker = {speaker_start, speaker_tone, speaker_rest, speaker_quiet};
 
 void sound_speaker_close() { speaker_release(); }

@@ -202,6 +202,8 @@ unsigned serial_lines(DWORD modem, DWORD errors, const COMSTAT& queues) {
   return lines;
 }
 
+const bool port_settings = true;
+
 bool port_default_device(dos_port kind, unsigned n, text_base& out) {
   if (kind == dos_port::serial) {
     out.assign("\\\\.\\COM");

@@ -18,6 +18,8 @@ void beep_quiet() {}
 
 }  // namespace
 
+const bool sound_choice = true;
+
 const sound_sink sound_speaker = {beep_start, beep_tone, beep_rest, beep_quiet};
 
 void sound_speaker_close() {}

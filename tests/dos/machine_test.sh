@@ -7,8 +7,12 @@
 # XMS, A20, vectors, PICs) and COMMAND's block as before; help from the
 # MORVIK.DOC beside MORVIK.EXE, as the Linux edition shows it; ver, rand,
 # the date and time from DOS's clock; batch files of CR LF lines; level's
-# status reaching IF ERRORLEVEL; the devices, not offered on DOS yet, each
-# refused with its message. One DOSBox run.
+# status reaching IF ERRORLEVEL; the devices: the keyboard, not offered on DOS
+# yet, refused with its message, the printer and serial ports as DOSBox's
+# BIOS reports them, the colours' sequence, and delay and sound timed by
+# DOS's clock (bench/dos/clock.asm); a Ctrl-Break during a tone or a delay
+# (MORVIK_TEST_FAULT=waitbreak) leaves the speaker off with the rest of the
+# machine as it was. One DOSBox run.
 #   machine_test.sh MORVIK.EXE DOSBOX NASM LINUX_MORVIK
 # (MORVIKT.EXE, the test start's build, beside MORVIK.EXE.)
 MORVIK_EXE=$(realpath "$1")
@@ -26,8 +30,9 @@ mkdir -p "$c/BIN" "$c/WORK"
 cp "$MORVIK_EXE" "$c/BIN/MORVIK.EXE"
 cp "$(dirname "$MORVIK_EXE")/MORVIKT.EXE" "$c/BIN/MORVIKT.EXE" || { fail "no MORVIKT.EXE beside $MORVIK_EXE"; finish; }
 cp "$doc" "$c/BIN/MORVIK.DOC"
-"$NASM" -f bin -o "$c/MEMSTATE.COM" "$here/memstate.asm" && "$NASM" -f bin -o "$c/RUN.COM" "$here/run.asm" ||
-  { fail "nasm could not assemble MEMSTATE.COM and RUN.COM"; finish; }
+"$NASM" -f bin -o "$c/MEMSTATE.COM" "$here/memstate.asm" && "$NASM" -f bin -o "$c/RUN.COM" "$here/run.asm" &&
+  "$NASM" -f bin -o "$c/CLOCK.COM" "$here/../../bench/dos/clock.asm" ||
+  { fail "nasm could not assemble MEMSTATE.COM, RUN.COM and CLOCK.COM"; finish; }
 printf 'BA=add(1,2)\r\n; a comment\r\n\r\nBB=mult(trans(BA),2)\r\nBL=len(trans(BA))\r\n' >"$c/WORK/SETUP.MVK"
 printf 'BD=sub(5,1)\r\nBE=nosuch(1)\r\nBF=1\r\n' >"$c/WORK/BAD.MVK"
 
@@ -41,10 +46,34 @@ faults=(
   'crit|X=read(A:\X.TXT,1)|read(A:\X.TXT,1): can'"'"'t open'
   'crit|X=read(C:\BIN\MORVIK.DOC)|read(C:\BIN\MORVIK.DOC): can'"'"'t open'
   'exception|X=add(1,2)|morvik: internal error: exception 00 at ADDRESS'
+  # (DOS takes the break in the keyboard status call of the tone's wait)
+  'waitbreak|X=sound(1000,440)|'
+  'waitbreak|X=delay(5)|'
 )
 
-# The functions that need a device.
-devices=('char(?,yn,1)' 'string(name,5)' 'color(31)' 'delay(1)' 'sound(1,440)' 'prn(1)' 'comm(1)')
+# The functions that need a device DOS does not offer yet.
+devices=('char(?,yn,1)' 'string(name,5)')
+
+# The devices DOS drives: the call, its errorlevel, what it writes, X after
+# it, and the BIOS ticks it may take by DOS's clock (from the reading before
+# MORVIK starts to the one after it ends). DOSBox's equipment word is D426h:
+# three printer ports, two serial ports; LPT1 answers 00h, COM1 600Fh.
+device_runs=(
+  'prn()|0||0|0 2'
+  'prn(3)|0||0|0 2'
+  'prn(4)|255|prn(4): printer doesn'"'"'t exist|kept|0 2'
+  'prn(0)|255|prn(0): printer doesn'"'"'t exist|kept|0 2'
+  'comm(1)|0||24591|0 2'
+  'comm(3)|255|comm(3): port doesn'"'"'t exist|kept|0 2'
+  'color(31)x|0|'$'\e''[1;37;41m|x|0 2'
+  'color(0)|255|color(0): invalid arguments|kept|0 2'
+  # delay(1): 19 ticks, the first partial; 1 to 2 seconds
+  'delay(1)x|0||x|19 36'
+  'delay(0)x|0||x|0 2'
+  # sound(100,440): 2 ticks of 440 Hz
+  'sound(100,440)x|0||x|2 4'
+  'sound(100,20)x|0||x|0 2'
+)
 
 {
   # 1: the largest free block a child finds when COMMAND starts it, and
@@ -114,13 +143,24 @@ devices=('char(?,yn,1)' 'string(name,5)' 'color(31)' 'delay(1)' 'sound(1,440)' '
   echo 'C:\BIN\MORVIK level(3)'
   echo 'if errorlevel 3 if not errorlevel 4 echo errorlevel 3>> OUT.TXT'
   echo 'if errorlevel 4 echo errorlevel 4 or more>> OUT.TXT'
-  # The devices: each call refused, X kept.
+  # The devices: the keyboard's calls refused, X kept.
   echo 'set CAPTURE_VAR=X'
   echo 'set X=kept'
   i=30
   for call in "${devices[@]}"; do
     echo "echo ::$i::>> OUT.TXT"
     echo "CAPTURE.COM X=$call>> OUT.TXT"
+    i=$((i + 1))
+  done
+  # The others, each between two readings of DOS's clock.
+  i=40
+  for entry in "${device_runs[@]}"; do
+    IFS='|' read -r call _ <<<"$entry"
+    echo 'set X=kept'
+    echo "echo ::$i::>> OUT.TXT"
+    echo 'CLOCK >> OUT.TXT'
+    echo "CAPTURE.COM X=$call>> OUT.TXT"
+    echo 'CLOCK >> OUT.TXT'
     i=$((i + 1))
   done
 } >"$root.lines"
@@ -148,7 +188,7 @@ else
   fail "exec: no states of memory: $(section 1)"
 fi
 
-# 2..8: the forced points.
+# 2..10: the forced points.
 i=2
 for entry in "${faults[@]}"; do
   IFS='|' read -r fault call message <<<"$entry"
@@ -212,13 +252,37 @@ expect "level(300): errorlevel" "$dos_rc" 44
 expect "level(300): written" "$dos_text" ''
 expect "level(3) and IF ERRORLEVEL" "$(section 29)" 'errorlevel 3'
 
-# 30..: the devices.
+# 30..: the keyboard's calls.
 i=30
 for call in "${devices[@]}"; do
   dos_report $i
   expect "$call: errorlevel" "$dos_rc" 255
   expect "$call: written" "$dos_text" "$call: not available on this host"
   expect "$call: X" "${dos_var[X]-}" kept
+  i=$((i + 1))
+done
+
+# 40..: the devices DOS drives. A section: CLOCK's line, CAPTURE's report,
+# CLOCK's line.
+i=40
+for entry in "${device_runs[@]}"; do
+  IFS='|' read -r call rc written value ticks <<<"$entry"
+  read -r least most <<<"$ticks"
+  mapfile -t lines <<<"$(section $i)"
+  n=${#lines[@]}
+  read -r t0 _ <<<"${lines[0]-}"
+  read -r t1 _ <<<"${lines[n - 1]-}"
+  dos_section[i]=$(printf '%s\n' "${lines[@]:1:n-2}")
+  dos_report $i
+  expect "$call: errorlevel" "$dos_rc" "$rc"
+  expect "$call: written" "$dos_text" "$written"
+  expect "$call: X" "${dos_var[X]-}" "$value"
+  if [[ $t0 =~ ^[0-9]+$ && $t1 =~ ^[0-9]+$ ]]; then
+    took=$((t1 - t0))
+    [ "$took" -ge "$least" ] && [ "$took" -le "$most" ] || fail "$call: $took ticks by DOS's clock, not $least to $most"
+  else
+    fail "$call: no readings of DOS's clock: ${lines[*]}"
+  fi
   i=$((i + 1))
 done
 finish

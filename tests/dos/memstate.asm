@@ -1,7 +1,8 @@
 ; MEMSTATE.COM, a test helper: writes on one line what a program must leave
 ; as it found it: the largest free conventional block (paragraphs), the XMS
 ; memory free (largest and total KB) and A20, the interrupt vectors 08h-0Fh,
-; 23h, 24h, 50h-57h and 70h-77h, the PICs' masks, and whether the BIOS clock
+; 23h, 24h, 50h-57h and 70h-77h, the PICs' masks, the speaker's two bits of
+; port 61h (timer 2's gate, the speaker's data), and whether the BIOS clock
 ; ticks (the PIC's vectors back where the BIOS has them), and the high half
 ; of ESP as the program was started with it (real-mode code that addresses
 ; through ESP faults on a 386 when it is not 0).
@@ -76,8 +77,15 @@ org 100h
         add di, 5
         mov ax, [esp_high]
         call hex4
-        mov byte [di], ' '
-        inc di
+        ; The speaker: port 61h's bits 0 (timer 2's gate) and 1.
+        mov dword [di], ' spk'
+        mov byte [di + 4], ' '
+        in al, 61h
+        and al, 3
+        add al, '0'
+        mov [di + 5], al
+        mov byte [di + 6], ' '
+        add di, 7
         ; The clock: a tick within a few million loops.
         push ds
         mov ax, 40h
