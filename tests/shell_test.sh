@@ -305,6 +305,17 @@ for shell in bash dash zsh fish; do
   expect "$shell: 4,000 characters" "$got" "$long4k"$'\n'"$long4k$long4k"
 done
 
+# Names that other programs write in lower case: trans takes the entry of the
+# upper-cased name when there is one, else the entry named exactly as
+# written; a store is upper-cased as always.
+for shell in bash dash zsh fish; do
+  got=$(env http_proxy=hp Dual=as-written DUAL=upper only_low=l low=kept "$shell" -c "$(init_for "$shell")
+    morvik 'A=trans(http_proxy)'; morvik 'B=trans(HTTP_PROXY)'; morvik 'C=trans(Dual)'; morvik 'D=trans(dual)'
+    morvik 'E=trans(Only_Low)'; morvik 'low=stored'
+    echo \"\$A|\$B|\$C|\$D|\$E|\$LOW|\$low\"" 2>&1)
+  expect "$shell: names in lower case" "$got" "hp||upper|upper||stored|kept"
+done
+
 # An entry longer than any this program stores, which a program started by
 # exec wrote into the shared block itself, cannot be sent whole: it is
 # refused with a message and never sent in part, the run fails, and the
