@@ -142,20 +142,24 @@ for mode in 'emulate sh' 'setopt POSIX_BUILTINS' 'emulate ksh'; do
   expect "zsh under $mode" "$got" "abc"
 done
 
-# A variable the shell holds read-only: a message naming it, status 255, and
-# the other variables of the run still land; a script under set -e ends at
-# the failing call, not inside the function.
+# A variable the shell holds read-only: a message naming it (MORVIK's alone,
+# not the shell's as well), status 255, and the other variables of the run
+# still land; a script under set -e ends at the failing call, not inside the
+# function.
 printf 'A=1\nRO=2\nB=3\n' > ro.txt
 for shell in bash dash zsh; do
   got=$("$shell" -c "$(init_for "$shell")
     readonly RO=kept
     morvik 'batch(ro.txt)'; echo \"rc=\$? A=\$A RO=\$RO B=\$B\"" 2>&1)
   case $got in *"morvik: the shell refused to change RO"*"rc=255 A=1 RO=kept B=3") ;; *) fail "$shell read-only: $got";; esac
+  expect "$shell read-only: one message" "$(printf '%s\n' "$got" | wc -l)" 2
 done
 printf 'A=1\nPWD=/elsewhere\nB=3\n' > ro.txt
 got=$(fish -c '"$MORVIK" --init fish | source
-  morvik "batch(ro.txt)"; echo "rc=$status A=$A B=$B"; test "$PWD" != /elsewhere; and echo "PWD kept"' 2>&1)
-case $got in *"morvik: the shell refused to change PWD"*"rc=255 A=1 B=3"*"PWD kept") ;; *) fail "fish read-only: $got";; esac
+  morvik "batch(ro.txt)"; echo "rc=$status A=$A B=$B"; test "$PWD" != /elsewhere; and echo "PWD kept"
+  morvik "PWD="; echo "removal rc=$status"' 2>&1)
+case $got in *"morvik: the shell refused to change PWD"*"rc=255 A=1 B=3"*"PWD kept"*"refused to change PWD"*"removal rc=255") ;; *) fail "fish read-only: $got";; esac
+expect "fish read-only: one message each" "$(printf '%s\n' "$got" | wc -l)" 5
 
 # fish sources only a file of its own directory: not standard input when
 # mktemp fails, not a directory that another user made under the name of
