@@ -14,8 +14,15 @@ bool entry_is(const char* entry, std::string_view name) {
   return (name.empty() || *entry == name[0]) && std::strncmp(entry, name.data(), name.size()) == 0 && entry[name.size()] == '=';
 }
 
-void upper_in_place(text& t) {
-  for (std::size_t i = 0; i < t.size(); ++i) t.data()[i] = to_upper_ascii(t[i]);
+// Whether any byte changed.
+bool upper_in_place(text& t) {
+  bool changed = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = to_upper_ascii(t[i]);
+    changed = changed || c != t[i];
+    t.data()[i] = c;
+  }
+  return changed;
 }
 
 }  // namespace
@@ -115,10 +122,16 @@ status list_master_env() {
 status fn_trans(text& args) {
   result_buf.clear();
   if (args.empty()) return ok;
-  upper_in_place(args);
   env_block blk;
   if (find_master_env(master_access::read, blk) != ok) return failed;
-  const char* value = block_lookup(blk, args.view());
+  // The entry of the upper-cased name; where the host has names in any
+  // case, else the one named as written.
+  const bool any_case = master_names_as_written();
+  const char* value = any_case ? block_lookup(blk, args.view()) : nullptr;
+  if (upper_in_place(args) || !any_case) {
+    const char* upper = block_lookup(blk, args.view());
+    if (upper != nullptr) value = upper;
+  }
   if (value != nullptr) result_buf.assign(value);
   master_release();
   return ok;

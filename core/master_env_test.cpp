@@ -80,17 +80,27 @@ TEST(SetMasterVar, ReadOnlyCopyRefusesToStore) {
   EXPECT_EQ(env.entries(), "A=1|");
 }
 
-TEST(Trans, FindsTheUpperCasedNameOnly) {
-  memory_block env(128, {"PATH=/bin", "path=low", "FOO =sp", "E="});
+TEST(Trans, FindsTheUpperCasedNameFirst) {
+  memory_block env(128, {"PATH=/bin", "path=low", "FOO =sp", "E=", "http_proxy=hp", "Mixed=m"});
+  // Where the host has names in any case, a name that no entry has
+  // upper-cased is looked up as written; elsewhere such an entry is never
+  // found.
+  const bool any_case = master_names_as_written();
   struct row {
     const char* arg;
     const char* want;
+    const char* want_any_case;
   };
-  const row rows[] = {{"path", "/bin"}, {"PATH", "/bin"}, {"PAT", ""}, {"", ""}, {"FOO", ""}, {"foo ", "sp"}, {"E", ""}};
+  const row rows[] = {
+      {"path", "/bin", "/bin"},  // the upper-cased entry wins over the one as written
+      {"PATH", "/bin", "/bin"}, {"PAT", "", ""},        {"", "", ""},      {"FOO", "", ""}, {"foo ", "sp", "sp"}, {"E", "", ""},
+      {"http_proxy", "", "hp"}, {"HTTP_PROXY", "", ""},  // as written means exactly as written
+      {"Http_Proxy", "", ""},   {"Mixed", "", "m"},     {"mixed", "", ""},
+  };
   for (const row& r : rows) {
     text args(r.arg);
     EXPECT_EQ(fn_trans(args), 0);
-    EXPECT_EQ(result_buf.view(), r.want) << r.arg;
+    EXPECT_EQ(result_buf.view(), any_case ? r.want_any_case : r.want) << r.arg;
   }
 }
 

@@ -14,16 +14,37 @@ namespace morvik {
 
 namespace {
 
-// A carriage return was the last byte taken, as Enter, and the byte after it
-// was not there yet: a line feed that comes next is the rest of that line end.
-bool after_cr = false;
+// What the last byte taken leaves owed by the bytes that come next.
+enum class owed_bytes : std::uint8_t {
+  none,
+  // A key that char accepted: a line end (CR, LF or CR LF) that follows it
+  // directly is the end of that answer's line.
+  line_end,
+  // A carriage return, taken as Enter: a line feed next is the rest of that
+  // line end.
+  line_feed,
+};
+owed_bytes owed = owed_bytes::none;
 
-// A line feed that ends the line a CR just ended: taken now, when it is there.
-bool skip_rest_of_line_end() {
-  if (!after_cr || host::keyboard_peek_byte() != '\n') return false;
-  after_cr = false;
-  host::keyboard_read_byte();
-  return true;
+// Whether `c`, just taken, is owed by what came before it (and passed over).
+bool pass_over(int c) {
+  const owed_bytes was = owed;
+  owed = owed_bytes::none;
+  if (was == owed_bytes::line_end && c == '\r') owed = owed_bytes::line_feed;
+  return was != owed_bytes::none && (c == '\n' || owed == owed_bytes::line_feed);
+}
+
+// Takes the owed bytes that are there now; true when it took any. One that
+// comes later is passed over by the next read or wait.
+bool take_owed() {
+  bool took = false;
+  while (owed != owed_bytes::none) {
+    const int next = host::keyboard_peek_byte();
+    if (next != '\n' && !(next == '\r' && owed == owed_bytes::line_end)) break;
+    pass_over(host::keyboard_read_byte());
+    took = true;
+  }
+  return took;
 }
 
 void bell() { con_write(con_stream::err, "\a"); }
@@ -59,12 +80,10 @@ int kbd_read_stream_key() {
   for (;;) {
     const int c = host::keyboard_read_byte();
     if (c < 0) return kbd_end_of_input;
-    const bool rest_of_line_end = c == '\n' && after_cr;
-    after_cr = false;
-    if (rest_of_line_end) continue;
+    if (pass_over(c)) continue;
     if (c == '\r') {
-      after_cr = true;
-      skip_rest_of_line_end();
+      owed = owed_bytes::line_feed;
+      take_owed();
       return key_enter;
     }
     return c == '\n' ? key_enter : c;
@@ -75,11 +94,17 @@ bool kbd_wait_stream_key(std::int64_t until_second) {
   for (;;) {
     if (dos_time() >= until_second) return false;
     if (!host::keyboard_wait_input(kbd_ms_until(until_second, INT32_MAX))) continue;
-    if (!skip_rest_of_line_end()) return true;
+    if (!take_owed()) return true;
   }
 }
 
-void kbd_forget_stream() { after_cr = false; }
+void kbd_key_accepted() {
+  if (kbd_is_terminal()) return;
+  owed = owed_bytes::line_end;
+  take_owed();
+}
+
+void kbd_forget_stream() { owed = owed_bytes::none; }
 
 std::int64_t kbd_ms_until(std::int64_t until_second, std::int64_t most) {
   using namespace std::chrono;

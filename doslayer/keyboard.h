@@ -15,7 +15,8 @@
 // the keys, read one at a time as they come, so that nothing after the last
 // key taken is consumed; a line feed, a carriage return and a CR LF pair
 // there are one Enter each, and the end of the input is reported as
-// kbd_end_of_input.
+// kbd_end_of_input. A line end that directly follows a key char accepted
+// belongs to that key (kbd_key_accepted).
 #pragma once
 
 #include <cstddef>
@@ -62,6 +63,12 @@ bool kbd_is_terminal();
 // Reads one key without echo, waiting as long as it takes: a code 1 to 255,
 // key_extended, or kbd_end_of_input.
 int kbd_read_key();
+
+// Says that the key just read was accepted as an answer (char). From a
+// stream of bytes, a line end that follows it directly is taken with it,
+// now when it is there, else by the next read or wait; so a file of answers
+// one a line serves char and string alike. A terminal is left as it is.
+void kbd_key_accepted();
 
 // Waits until a key is waiting or the calendar time (dos_time) has reached
 // `until_second`, whichever comes first, without using the processor.

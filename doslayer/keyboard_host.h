@@ -27,11 +27,13 @@ bool keyboard_wait_input(std::int64_t ms);
 // line feed, a carriage return and a CR LF pair each one Enter. Nothing after
 // the key taken is consumed, so that the next program reads on from there:
 // after a CR a LF already there is taken with it, and one that comes later
-// is passed over by the next read or wait.
+// is passed over by the next read or wait (so is the line end owed by a key
+// that kbd_key_accepted was told of).
 int kbd_read_stream_key();
 // kbd_wait_key over the host's keyboard_wait_input.
 bool kbd_wait_stream_key(std::int64_t until_second);
-// Forgets a CR just taken (for tests: another input from now on).
+// Forgets what the last byte taken left owed (for tests: another input from
+// now on).
 void kbd_forget_stream();
 
 // The milliseconds from the calendar clock's now until `until_second`

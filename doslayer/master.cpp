@@ -132,6 +132,8 @@ bool master_name_storable(std::string_view name) {
   return host::master_name_storable(name);
 }
 
+bool master_names_as_written() { return host::master_names_as_written(); }
+
 int master_commit(std::string_view name, std::string_view value, std::uint32_t from, std::uint32_t to) {
   return host::master_commit(the_kind, the_block, name, value, from, to);
 }

@@ -51,6 +51,13 @@ int find_master_env(master_access access, env_block& blk);
 // not). Writes a message and returns false when it cannot.
 bool master_name_storable(std::string_view name);
 
+// Whether a look-up of a name (trans) that finds no entry of the name
+// upper-cased then takes the entry named exactly as written: on a host where
+// programs other than the command interpreter write the environment, and
+// some write names in lower case (http_proxy). Stores are upper-cased on
+// every host.
+bool master_names_as_written();
+
 // Makes an edit permanent: the bytes [from, to) of the block changed; the
 // variable `name` now has `value` (empty: removed). Returns 0, or writes a
 // message and returns -1 with the block left as it was.

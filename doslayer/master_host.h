@@ -77,6 +77,9 @@ int master_tell(master_kind kind, bool end);
 // The environment of a program to be started (master_child_environ's
 // words); `kind` may change to where the block went for the child.
 char* const* master_child_environ(master_kind& kind, const env_block& blk);
+// Whether a look-up takes the entry named as written when there is none of
+// the upper-cased name (master_names_as_written's words).
+bool master_names_as_written();
 // Whether `name` can be stored (master_name_storable's words).
 bool master_name_storable(std::string_view name);
 

@@ -145,17 +145,20 @@ bool shell_assignment(shell_kind kind, std::string_view name, std::string_view v
   bool ok = true;
   if (kind == shell_kind::fish) {
     // A variable that is not global (a universal one) is not there to erase.
+    // A refusal is reported once, by the function: the shell's own message
+    // is left out.
     if (value.empty()) {
-      ok = out.append("set -e -g ") && out.append(name) && out.append("; or not set -q -g ") && out.append(name);
+      ok = out.append("set -e -g ") && out.append(name) && out.append(" 2>/dev/null; or not set -q -g ") && out.append(name);
     } else {
       ok = out.append("set -gx ") && out.append(name) && out.push_back(' ');
-      ok = append_fish_quoted(out, value) && ok;
+      ok = append_fish_quoted(out, value) && out.append(" 2>/dev/null") && ok;
     }
     ok = out.append("; or __morvik_refused ") && out.append(name) && ok;
   } else {
     // bash and sh end a script on a special built-in's error (a read-only
     // variable) unless it is run through `command`; zsh ends the whole code
-    // on it, so the code asks first.
+    // on it, so the code asks first. A refusal is reported once, by the
+    // function: the shell's own message is left out.
     if (kind == shell_kind::zsh) {
       ok = out.append("if [[ ${parameters[") && out.append(name) && out.append("]-} == *readonly* ]]; then __morvik_refused ") &&
            out.append(name) && out.append(" ' (read-only)'; else ");
@@ -168,7 +171,8 @@ bool shell_assignment(shell_kind kind, std::string_view name, std::string_view v
       ok = out.append("export ") && out.append(name) && out.push_back('=') && ok;
       ok = append_posix_quoted(out, value) && ok;
     }
-    ok = (kind == shell_kind::zsh ? out.append("; fi") : out.append(" || __morvik_refused ") && out.append(name)) && ok;
+    if (kind == shell_kind::zsh) ok = out.append("; fi") && ok;
+    else ok = out.append(" 2>/dev/null || __morvik_refused ") && out.append(name) && ok;
   }
   return out.append(frame_end) && ok;
 }

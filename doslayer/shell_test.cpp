@@ -17,20 +17,21 @@ TEST(ShellCode, ValuesAreQuotedForEachShell) {
     const char* code;
   };
   const row rows[] = {
-      {shell_kind::bash, "plain", "command export X='plain' || __morvik_refused X\n:\n"},
-      {shell_kind::sh, "it's", "command export X='it'\\''s' || __morvik_refused X\n:\n"},
+      {shell_kind::bash, "plain", "command export X='plain' 2>/dev/null || __morvik_refused X\n:\n"},
+      {shell_kind::sh, "it's", "command export X='it'\\''s' 2>/dev/null || __morvik_refused X\n:\n"},
       {shell_kind::zsh, "a\\",
        "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else export X='a\\'; fi\n:\n"},
       {shell_kind::bash, "$HOME `id` \"q\"\nline",
-       "command export X='$HOME `id` \"q\"'\"$__morvik_nl\"'line' || __morvik_refused X\n:\n"},
-      {shell_kind::sh, "", "command unset X || __morvik_refused X\n:\n"},
+       "command export X='$HOME `id` \"q\"'\"$__morvik_nl\"'line' 2>/dev/null || __morvik_refused X\n:\n"},
+      {shell_kind::sh, "", "command unset X 2>/dev/null || __morvik_refused X\n:\n"},
       {shell_kind::zsh, "",
        "if [[ ${parameters[X]-} == *readonly* ]]; then __morvik_refused X ' (read-only)'; else unset X; fi\n:\n"},
-      {shell_kind::fish, "plain", "set -gx X 'plain'; or __morvik_refused X\n:\n"},
-      {shell_kind::fish, "it's", "set -gx X 'it\\'s'; or __morvik_refused X\n:\n"},
-      {shell_kind::fish, "a\\", "set -gx X 'a\\\\'; or __morvik_refused X\n:\n"},  // a trailing backslash cannot escape the quote
-      {shell_kind::fish, "two\nlines\n", "set -gx X 'two'\\n'lines'\\n''; or __morvik_refused X\n:\n"},
-      {shell_kind::fish, "", "set -e -g X; or not set -q -g X; or __morvik_refused X\n:\n"},
+      {shell_kind::fish, "plain", "set -gx X 'plain' 2>/dev/null; or __morvik_refused X\n:\n"},
+      {shell_kind::fish, "it's", "set -gx X 'it\\'s' 2>/dev/null; or __morvik_refused X\n:\n"},
+      {shell_kind::fish, "a\\",
+       "set -gx X 'a\\\\' 2>/dev/null; or __morvik_refused X\n:\n"},  // a trailing backslash cannot escape the quote
+      {shell_kind::fish, "two\nlines\n", "set -gx X 'two'\\n'lines'\\n'' 2>/dev/null; or __morvik_refused X\n:\n"},
+      {shell_kind::fish, "", "set -e -g X 2>/dev/null; or not set -q -g X; or __morvik_refused X\n:\n"},
   };
   for (const row& r : rows) {
     bounded_text<512> out;

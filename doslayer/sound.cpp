@@ -65,7 +65,11 @@ void speaker_off() {
   if (s != nullptr) s->off();
 }
 
-void dos_sound_start() { sink()->start(); }
+std::string_view dos_sound_start() {
+  const sound_sink* s = sink();
+  s->start();
+  return s == &wav_sink ? wav_failure() : std::string_view();
+}
 
 void dos_sound_rest(std::uint32_t ms) {
   sink()->rest(ms);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace morvik {
 
@@ -34,8 +35,10 @@ std::uint16_t DosBeep(std::uint16_t hz, std::uint16_t ms);
 // Silences the speaker (safe inside a signal handler).
 void speaker_off();
 
-// A tune begins (sound() is called): the sink gets ready.
-void dos_sound_start();
+// A tune begins (sound() is called): the sink gets ready. Empty, or why no
+// tune can be played (MORVIK_SOUND=wav:FILE names a file that cannot be
+// made: "can't write the sound file FILE: REASON"), for every tune of the run.
+std::string_view dos_sound_start();
 
 // A rest of a tune: `ms` of silence, through DosSleep.
 void dos_sound_rest(std::uint32_t ms);

@@ -252,16 +252,24 @@ TEST(DosBeep, WavFileIsMadeAfreshByTheFirstTune) {
   ASSERT_EQ(wav.size(), 44u);
   EXPECT_EQ(le32(wav, 40), 0u);
 
-  // A file that cannot be made: a message, and the tune keeps its time.
+  // A file that cannot be made: every tune of the run is told why, nothing
+  // is written on the error stream here (the message is sound's), and a
+  // tone played all the same keeps its time.
   set_setting("MORVIK_SOUND", "wav:/nonexistent/dir/x.wav");
   dos_test_use_sound_sink(nullptr);
   fake_clock clock;
   ::testing::internal::CaptureStderr();
-  dos_sound_start();
+  const std::string why = std::string(dos_sound_start());
+  EXPECT_EQ(why.rfind("can't write the sound file /nonexistent/dir/x.wav: ", 0), 0u) << why;
+  EXPECT_GT(why.size(), std::string("can't write the sound file /nonexistent/dir/x.wav: ").size()) << why;
+  EXPECT_EQ(std::string(dos_sound_start()), why);  // a second tune of the run
   DosBeep(440, 100);
-  std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err.rfind("morvik: can't write the sound file /nonexistent/dir/x.wav: ", 0), 0u) << err;
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(clock.elapsed_ms(), 110u);
+  // Another run (the file made afresh) that can make it is told nothing.
+  set_setting("MORVIK_SOUND", ("wav:" + path).c_str());
+  dos_test_use_sound_sink(nullptr);
+  EXPECT_EQ(dos_sound_start(), "");
   set_setting("MORVIK_SOUND", nullptr);
   dos_test_use_sound_sink(nullptr);
   std::remove(path.c_str());

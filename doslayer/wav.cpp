@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "doslayer/console.h"
 #include "doslayer/host_file.h"
 #include "doslayer/host_path.h"
 #include "doslayer/timer.h"
@@ -24,8 +23,14 @@ host_path_text& wav_name() {
   MORVIK_UNZEROED static host_path_text name(uncleared);
   return name;
 }
+// Why the file could not be made; empty while it could.
+bounded_text<host_path_max + 64>& wav_why() {
+  MORVIK_UNZEROED static bounded_text<host_path_max + 64> why(uncleared);
+  return why;
+}
 host_file wav_file;
 bool wav_tried = false;
+bool wav_failed = false;
 std::uint64_t wav_data = 0;  // bytes of samples written
 
 void put32(unsigned char* p, std::uint32_t v) {
@@ -60,18 +65,26 @@ void wav_update_header() {
   (void)written;  // the same bytes were written once already
 }
 
+void wav_cannot_write() {
+  wav_failed = true;
+  wav_why().assign("can't write the sound file ");
+  wav_why().append(wav_name().view());
+  wav_why().append(": ");
+  wav_why().append(host_error_text());
+}
+
 void wav_open() {
   if (wav_tried) return;
   wav_tried = true;
   wav_data = 0;
   if (!host_file_create(wav_name().c_str(), wav_file)) {
-    con_say({"morvik: can't write the sound file ", wav_name().view(), ": ", host_error_text(), "\n"});
+    wav_cannot_write();
     return;
   }
   unsigned char h[wav_header_bytes];
   wav_header(h);
   if (!host_file_write(wav_file, h, sizeof h)) {
-    con_say({"morvik: can't write the sound file ", wav_name().view(), ": ", host_error_text(), "\n"});
+    wav_cannot_write();
     host_file_close(wav_file);
   }
 }
@@ -116,9 +129,12 @@ const sound_sink wav_sink = {wav_start, wav_tone, wav_rest, wav_quiet};
 
 void wav_use_file(std::string_view path) { wav_name().assign(path); }
 
+std::string_view wav_failure() { return wav_failed ? wav_why().view() : std::string_view(); }
+
 void wav_close() {
   host_file_close(wav_file);
   wav_tried = false;
+  wav_failed = false;
 }
 
 }  // namespace morvik

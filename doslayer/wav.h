@@ -12,6 +12,9 @@ extern const sound_sink wav_sink;
 
 // The host path of the recording; the next tune makes the file afresh.
 void wav_use_file(std::string_view path);
+// Empty, or why the recording could not be made (the words of
+// dos_sound_start).
+std::string_view wav_failure();
 // Closes the recording; the next tune makes the file afresh.
 void wav_close();
 

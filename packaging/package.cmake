@@ -36,10 +36,8 @@ add_custom_target(morvik_documents ALL DEPENDS ${morvik_man_dir}/morvik.1.gz ${m
 
 install(FILES ${morvik_man_dir}/morvik.1.gz DESTINATION share/man/man1)
 install(FILES README.md ${morvik_doc_dir}/copyright ${morvik_doc_dir}/changelog.gz DESTINATION share/doc/morvik)
-# The guides for users beside it, where the README's links find them (the
-# documents about the code stay in the source).
-install(FILES docs/differences.md docs/drives-and-devices.md docs/functions.md docs/master-environment.md
-        docs/porting.md docs/troubleshooting.md DESTINATION share/doc/morvik/docs)
+# The documents beside it, where the README's links find them.
+install(DIRECTORY docs/ DESTINATION share/doc/morvik/docs FILES_MATCHING PATTERN "*.md")
 if(MORVIK_STATIC)
   install(FILES packaging/morvik.lintian-overrides DESTINATION share/lintian/overrides RENAME morvik)
 endif()
@@ -61,6 +59,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "It was made for MS-DOS; this is its Linux edition, which keeps every\n"
     "behaviour a batch file can see. It works with bash, zsh, sh and fish.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The bash completion is loaded by the bash-completion package.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_STRIP_FILES ON)

@@ -86,7 +86,8 @@ status fn_sound(text& args) {
   std::uint16_t unit = 0;
   scan<"%u,%[^]">(args.view(), unit, tune);
   if (unit == 0) unit = 100;
-  dos_sound_start();
+  const std::string_view cannot_play = dos_sound_start();
+  if (!cannot_play.empty()) return fail_reason(args.view(), cannot_play);
 
   std::uint16_t number = 0;
   std::uint32_t commas = 0;

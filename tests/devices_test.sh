@@ -56,6 +56,14 @@ MORVIK_SOUND=wav:$TMP/tune.wav run 'sound(100,20)'
 expect "wav made afresh" "$(stat -c %s "$TMP/tune.wav")" 44
 MORVIK_SOUND=wav:$TMP/tune.wav run "$tune_call"
 expect "the recording every edition makes" "$(sha256sum <"$TMP/tune.wav")" "$tune_sha256  -"
+# A recording that cannot be made fails the call, at once: nothing plays.
+new_block 4096
+run 'X=old'
+MORVIK_SOUND=wav:/no/such/dir/x.wav timed 'X=sound(100,440)'
+expect "an unwritable recording: status" "$rc" 255
+expect "an unwritable recording: message" "$err" "sound(100,440): can't write the sound file /no/such/dir/x.wav: No such file or directory"
+expect "an unwritable recording: nothing stored" "$(stored X)" old
+within "an unwritable recording" 0 200
 
 # A signal during a tone or a rest ends the program by that signal (job
 # control on, so that the background program does not ignore Ctrl-C).

@@ -70,16 +70,27 @@ if [ -f "$build/cmake_install.cmake" ]; then
 ./share/doc/morvik/README.md
 ./share/doc/morvik/changelog.gz
 ./share/doc/morvik/copyright
+./share/doc/morvik/docs/architecture.md
 ./share/doc/morvik/docs/differences.md
+./share/doc/morvik/docs/dos.md
 ./share/doc/morvik/docs/drives-and-devices.md
 ./share/doc/morvik/docs/functions.md
+./share/doc/morvik/docs/install.md
+./share/doc/morvik/docs/journal.md
 ./share/doc/morvik/docs/master-environment.md
 ./share/doc/morvik/docs/porting.md
 ./share/doc/morvik/docs/troubleshooting.md
+./share/doc/morvik/docs/windows.md
 ./share/fish/vendor_completions.d/morvik.fish
 ./share/man/man1/morvik.1.gz
 ./share/morvik/MORVIK.DOC
 ./share/zsh/vendor-completions/_morvik"
+  # Every link between the installed documents finds its page there.
+  for doc in "$TMP"/prefix/share/doc/morvik/README.md "$TMP"/prefix/share/doc/morvik/docs/*.md; do
+    for link in $(grep -o '\](\([^)#]*\)' "$doc" | sed 's/^](//' | grep -v '^[a-z]*:'); do
+      [ -e "$(dirname "$doc")/$link" ] || fail "installed ${doc#"$TMP"/prefix/}: the link $link finds nothing"
+    done
+  done
   expect "copyright licence" "$(sed -n '1p;/^License:/p' "$TMP/prefix/share/doc/morvik/copyright")" \
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 License: Expat"

@@ -28,6 +28,7 @@ case $maintainer in *'<'*@*.*'>') ;; *) fail "maintainer [$maintainer]" ;; esac
 case $maintainer in *localhost*) fail "maintainer at localhost: $maintainer" ;; esac
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "no extended description"
 expect "no dependencies" "$(dpkg-deb -f "$deb" Depends)" ""
+expect "what loads the bash completion, recommended" "$(dpkg-deb -f "$deb" Recommends)" bash-completion
 
 # Documents: compressed without name or time, the copyright file machine-readable.
 for gz in usr/share/man/man1/morvik.1.gz usr/share/doc/morvik/changelog.gz; do

@@ -142,20 +142,24 @@ for mode in 'emulate sh' 'setopt POSIX_BUILTINS' 'emulate ksh'; do
   expect "zsh under $mode" "$got" "abc"
 done
 
-# A variable the shell holds read-only: a message naming it, status 255, and
-# the other variables of the run still land; a script under set -e ends at
-# the failing call, not inside the function.
+# A variable the shell holds read-only: a message naming it (MORVIK's alone,
+# not the shell's as well), status 255, and the other variables of the run
+# still land; a script under set -e ends at the failing call, not inside the
+# function.
 printf 'A=1\nRO=2\nB=3\n' > ro.txt
 for shell in bash dash zsh; do
   got=$("$shell" -c "$(init_for "$shell")
     readonly RO=kept
     morvik 'batch(ro.txt)'; echo \"rc=\$? A=\$A RO=\$RO B=\$B\"" 2>&1)
   case $got in *"morvik: the shell refused to change RO"*"rc=255 A=1 RO=kept B=3") ;; *) fail "$shell read-only: $got";; esac
+  expect "$shell read-only: one message" "$(printf '%s\n' "$got" | wc -l)" 2
 done
 printf 'A=1\nPWD=/elsewhere\nB=3\n' > ro.txt
 got=$(fish -c '"$MORVIK" --init fish | source
-  morvik "batch(ro.txt)"; echo "rc=$status A=$A B=$B"; test "$PWD" != /elsewhere; and echo "PWD kept"' 2>&1)
-case $got in *"morvik: the shell refused to change PWD"*"rc=255 A=1 B=3"*"PWD kept") ;; *) fail "fish read-only: $got";; esac
+  morvik "batch(ro.txt)"; echo "rc=$status A=$A B=$B"; test "$PWD" != /elsewhere; and echo "PWD kept"
+  morvik "PWD="; echo "removal rc=$status"' 2>&1)
+case $got in *"morvik: the shell refused to change PWD"*"rc=255 A=1 B=3"*"PWD kept"*"refused to change PWD"*"removal rc=255") ;; *) fail "fish read-only: $got";; esac
+expect "fish read-only: one message each" "$(printf '%s\n' "$got" | wc -l)" 5
 
 # fish sources only a file of its own directory: not standard input when
 # mktemp fails, not a directory that another user made under the name of
@@ -303,6 +307,17 @@ for shell in bash dash zsh fish; do
     morvik 'A=trans(LONG4K)'; morvik 'B=concat(trans(A),trans(A))'
     printf '%s\n' \"\$A\" \"\$B\"" 2>&1)
   expect "$shell: 4,000 characters" "$got" "$long4k"$'\n'"$long4k$long4k"
+done
+
+# Names that other programs write in lower case: trans takes the entry of the
+# upper-cased name when there is one, else the entry named exactly as
+# written; a store is upper-cased as always.
+for shell in bash dash zsh fish; do
+  got=$(env http_proxy=hp Dual=as-written DUAL=upper only_low=l low=kept "$shell" -c "$(init_for "$shell")
+    morvik 'A=trans(http_proxy)'; morvik 'B=trans(HTTP_PROXY)'; morvik 'C=trans(Dual)'; morvik 'D=trans(dual)'
+    morvik 'E=trans(Only_Low)'; morvik 'low=stored'
+    echo \"\$A|\$B|\$C|\$D|\$E|\$LOW|\$low\"" 2>&1)
+  expect "$shell: names in lower case" "$got" "hp||upper|upper||stored|kept"
 done
 
 # An entry longer than any this program stores, which a program started by

@@ -179,12 +179,55 @@ one\r\ntwo\r\n|one|two|<unset>
 \r\ntwo\r\n\nz|<unset>|two|<unset>
 TABLE
 
+# A key that char takes brings the line end that directly follows it (CR, LF
+# or CR LF), so that a file of answers one a line serves char and string
+# alike; a line end that is the answer itself (Enter) stays one Enter.
+while IFS='|' read -r input first second third; do
+  printf "$input" > "$TMP/answers"
+  for from in file pipe; do
+    new_block 4096
+    if [ "$from" = file ]; then exec 4< "$TMP/answers"; else exec 4< <(cat "$TMP/answers"); fi
+    {
+      run 'A=char(Go?,YN)'
+      run 'S=string(Name)'
+      run 'K=char()'
+    } <&4
+    exec 4<&-
+    got="$(stored A)|$(stored S)|$(stored K)"
+    expect "$from [$input]: char, string, char" "$got" "$first|$second|$third"
+  done
+done <<'TABLE'
+N\nAlice Smith\nz\n|N|Alice Smith|z
+N\r\nAlice Smith\r\nz\r\n|N|Alice Smith|z
+N\rAlice Smith\rz\r|N|Alice Smith|z
+xN\nAlice\n|N|Alice|<unset>
+N\n\nz|N|<unset>|z
+N\n\r\nz|N|<unset>|z
+N\r\r\nz|N|<unset>|z
+NAlice\nz|N|Alice|z
+\nAlice\nz|<unset>|Alice|z
+TABLE
+# The answers of a batch script, from a file.
+printf 'A=char(Go?,YN)\nS=string(Name)\n' > "$TMP/ask.bat"
+printf 'Y\r\nAlice Smith\r\n' > "$TMP/answers"
+new_block 4096
+run "batch($TMP/ask.bat)" < "$TMP/answers"
+expect 'batch fed a file of answers' "$rc|$(stored A)|$(stored S)" '0|Y|Alice Smith'
+
 # The LF of a CR LF that comes a moment after its CR ends the same line,
 # for a read and for a wait alike.
 for call in 'char()' 'char(,,3)'; do
   new_block 4096
   run "X=concat(string(),$call)" < <(printf 'ab\r'; sleep 0.3; printf '\nq')
   expect "a late line feed before $call" "$(stored X)" abq
+done
+# So does a line end that comes a moment after the key char took.
+for late in '\n' '\r' '\r\n'; do
+  for call in 'char()' 'char(,,3)'; do
+    new_block 4096
+    run "X=concat(char(),$call)" < <(printf 'N'; sleep 0.3; printf "${late}q")
+    expect "a late line end [$late] after a key, before $call" "$(stored X)" Nq
+  done
 done
 
 # A file works as well as a pipe.

@@ -87,6 +87,7 @@ status fn_char(text& args) {
     const char shown[2] = {c, '\n'};
     err(std::string_view(shown, 2));
     result_buf.push_back(c);
+    kbd_key_accepted();
     return ok;
   }
 }

@@ -65,6 +65,8 @@ int host::master_tell(master_kind, bool) { return 0; }
 // environment is all it needs.
 char* const* host::master_child_environ(master_kind&, const env_block&) { return dos_startup_environ(); }
 
+// Only COMMAND writes names, upper-cased.
+bool host::master_names_as_written() { return false; }
 bool host::master_name_storable(std::string_view) { return true; }
 
 }  // namespace morvik

@@ -140,6 +140,9 @@ char* const* host::master_child_environ(master_kind& kind, const env_block& blk)
   return child_envp;
 }
 
+// Any program may write the environment here, in any case.
+bool host::master_names_as_written() { return true; }
+
 bool host::master_name_storable(std::string_view name) {
   if (!shellhost::linked() || shell_name_valid(name)) return true;
   con_say({"morvik: \"", name, "\" cannot be a shell variable; it was not exported\n"});

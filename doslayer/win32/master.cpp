@@ -66,6 +66,7 @@ int host::master_tell(master_kind, bool) { return 0; }
 // parents, or the same block file in its environment: it needs nothing more.
 char* const* host::master_child_environ(master_kind&, const env_block&) { return dos_startup_environ(); }
 
+bool host::master_names_as_written() { return false; }
 bool host::master_name_storable(std::string_view) { return true; }
 
 }  // namespace morvik

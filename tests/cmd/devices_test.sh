@@ -79,13 +79,13 @@ set MORVIK_SOUND=wav:tune.wav
 morvik X=sound(100,20)
 set MORVIK_SOUND=wav:no\such\dir\x.wav
 morvik X=sound(1,440)
-if not "%ERRORLEVEL%"=="0" echo FAIL: an unwritable recording leaves ERRORLEVEL %ERRORLEVEL%
+if not "%ERRORLEVEL%"=="255" echo FAIL: an unwritable recording leaves ERRORLEVEL %ERRORLEVEL%
 echo done
 CMD
 run_cmd_test again.cmd
 expect "a recording made afresh" "$(stat -c %s tune.wav)" 44
 case $err in
-  "morvik: can't write the sound file no\\such\\dir\\x.wav: "?*) ;;
+  "sound(1,440): can't write the sound file no\\such\\dir\\x.wav: "?*) ;;
   *) fail "an unwritable recording: [$err]" ;;
 esac
 

@@ -36,7 +36,24 @@ rem A line begun when the input ends is taken as it is.
 <nul set /p "=part">part.txt
 morvik P=string()<part.txt
 if not "%P%"=="part" echo FAIL: a line without its end gave [%P%]
+rem A file of answers one a line: the line end after a key that char takes
+rem is that answer's, so the next line is the next answer.
+echo N>ask.txt
+echo Alice Smith>>ask.txt
+echo z>>ask.txt
+call :ask <ask.txt
+if not "%K1%"=="N" echo FAIL: char from a file of answers gave [%K1%]
+if not "%N1%"=="Alice Smith" echo FAIL: string after a char answer gave [%N1%]
+if not "%K2%"=="z" echo FAIL: char after them gave [%K2%]
+type ask.txt| morvik K3=concat(char(Go?,YN),string(Name))
+if not "%K3%"=="NAlice Smith" echo FAIL: char and string from a pipe of answers gave [%K3%]
 echo done
+goto :eof
+
+:ask
+morvik K1=char(Go?,YN)
+morvik N1=string(Name)
+morvik K2=char()
 goto :eof
 
 :read_three
