@@ -52,13 +52,16 @@ struct start_info {
   std::uint16_t date_cx, date_dx, time_cx, time_dx;
 };
 // The forced points of the test build (MORVIK_TEST_FAULT=v86, no387, noxms,
-// break, crit, exception); the start takes all but the last itself.
+// break, crit, exception, keybreak); the start takes all but exception
+// itself. keybreak raises Ctrl-Break as DOS takes it during a wait for the
+// keyboard: at the start of a keyboard status (0Bh) or buffered input (0Ah).
 inline constexpr std::uint16_t rm_fault_v86 = 1;
 inline constexpr std::uint16_t rm_fault_no387 = 2;
 inline constexpr std::uint16_t rm_fault_noxms = 3;
 inline constexpr std::uint16_t rm_fault_break = 4;
 inline constexpr std::uint16_t rm_fault_crit = 5;
 inline constexpr std::uint16_t rm_fault_exception = 6;
+inline constexpr std::uint16_t rm_fault_keybreak = 7;
 const start_info& start();
 inline std::uint8_t* transfer_buffer() { return low(linear(start().tb_seg, 0)); }
 
@@ -75,6 +78,12 @@ char** environment();
 // The program's path, after the environment (DOS 3 and later); MORVIK.EXE
 // where DOS gives none.
 const char* program_path();
+
+// One idle step: the processor given up until something happens (the next
+// hardware interrupt: the clock's tick, a key). A multitasker that answers
+// the release call (INT 2Fh 1680h, AL 0) gets the rest of the time slice;
+// elsewhere the processor halts (HLT) with interrupts on.
+void dos_idle();
 
 // Ends the program with `status`: everything the start changed is put back
 // (vectors, PIC, A20, the XMS block freed) and DOS is told the status.

@@ -1,10 +1,10 @@
-// The DOS host drives none of the devices yet: the keyboard, colours,
-// delays, sound, the printer and the serial ports are not available, and the
-// functions that need them say so.
+// The devices the DOS host drives: the keyboard. Colours, delays, sound, the
+// printer and the serial ports are not available yet, and the functions that
+// need them say so.
 #include "doslayer/services.h"
 
 namespace morvik {
 
-bool dos_service_available(dos_service) { return false; }
+bool dos_service_available(dos_service service) { return service == dos_service::keyboard; }
 
 }  // namespace morvik

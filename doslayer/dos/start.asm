@@ -56,6 +56,8 @@ F_NO387 equ 2
 F_NOXMS equ 3
 F_BREAK equ 4
 F_CRIT equ 5
+F_EXCEPTION equ 6               ; taken by the image
+F_KEYBREAK equ 7
 
 mz:     db 'MZ'
         dw (file_end - mz) % 512      ; bytes in the last page
@@ -580,7 +582,17 @@ svc_int:
         jne svc_call
         ; Ctrl-Break as DOS takes it at the start of one of its calls.
         cmp byte [fault], F_BREAK
+        jne .keys
+        int 23h
+        ; The same during a wait for the keyboard: at the start of the
+        ; keyboard status or of buffered input, as Ctrl-C typed then.
+.keys:  cmp byte [fault], F_KEYBREAK
         jne .crit
+        cmp byte [blk_eax + 1], 0Bh
+        je .key_break
+        cmp byte [blk_eax + 1], 0Ah
+        jne .crit
+.key_break:
         int 23h
         ; A critical error on an open, as DOS raises it for a drive that is
         ; not ready: Fail makes the call return its error.
@@ -712,7 +724,7 @@ read_fault:
 .done:  ret
 fault_var: db 'MORVIK_TEST_FAULT='
 fault_var_len equ $ - fault_var
-fault_names: db 'v86', 0, 'no387', 0, 'noxms', 0, 'break', 0, 'crit', 0, 'exception', 0, 0
+fault_names: db 'v86', 0, 'no387', 0, 'noxms', 0, 'break', 0, 'crit', 0, 'exception', 0, 'keybreak', 0, 0
 %endif
 
 ; ---------------------------------------------------------------------------

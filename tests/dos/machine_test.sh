@@ -3,12 +3,13 @@
 # keeps while exec runs a child; the test start's forced points with the
 # whole program (no V86, no x87, no XMS where the image cannot fit in
 # conventional memory, Ctrl-Break, a critical error on an open, a CPU
-# exception), each with its message and status 255, the machine (memory,
-# XMS, A20, vectors, PICs) and COMMAND's block as before; help from the
-# MORVIK.DOC beside MORVIK.EXE, as the Linux edition shows it; ver, rand,
-# the date and time from DOS's clock; batch files of CR LF lines; level's
-# status reaching IF ERRORLEVEL; the devices, not offered on DOS yet, each
-# refused with its message. One DOSBox run.
+# exception, Ctrl-C during a line or a wait for a key), each with its
+# message and status 255, the machine (memory, XMS, A20, vectors, PICs) and
+# COMMAND's block as before; help from the MORVIK.DOC beside MORVIK.EXE, as
+# the Linux edition shows it; ver, rand, the date and time from DOS's clock;
+# batch files of CR LF lines; level's status reaching IF ERRORLEVEL; the
+# devices not offered on DOS yet, each refused with its message. One DOSBox
+# run.
 #   machine_test.sh MORVIK.EXE DOSBOX NASM LINUX_MORVIK
 # (MORVIKT.EXE, the test start's build, beside MORVIK.EXE.)
 MORVIK_EXE=$(realpath "$1")
@@ -41,10 +42,14 @@ faults=(
   'crit|X=read(A:\X.TXT,1)|read(A:\X.TXT,1): can'"'"'t open'
   'crit|X=read(C:\BIN\MORVIK.DOC)|read(C:\BIN\MORVIK.DOC): can'"'"'t open'
   'exception|X=add(1,2)|morvik: internal error: exception 00 at ADDRESS'
+  # Ctrl-C during a line and during a wait for a key (no key typed: only
+  # the break ends them)
+  'keybreak|X=string(,5)|'
+  'keybreak|X=char(,yn,20)|'
 )
 
 # The functions that need a device.
-devices=('char(?,yn,1)' 'string(name,5)' 'color(31)' 'delay(1)' 'sound(1,440)' 'prn(1)' 'comm(1)')
+devices=('color(31)' 'delay(1)' 'sound(1,440)' 'prn(1)' 'comm(1)')
 
 {
   # 1: the largest free block a child finds when COMMAND starts it, and
@@ -148,7 +153,7 @@ else
   fail "exec: no states of memory: $(section 1)"
 fi
 
-# 2..8: the forced points.
+# 2..: the forced points.
 i=2
 for entry in "${faults[@]}"; do
   IFS='|' read -r fault call message <<<"$entry"
