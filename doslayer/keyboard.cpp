@@ -1,6 +1,7 @@
 // What the keyboard does the same on every host: the keys of a stream of
 // bytes, the wait up to a calendar second, and DOS buffered keyboard input
-// (INT 21h, 0Ah), the line editing itself, over the host's key reader.
+// (INT 21h, 0Ah), the line editing itself, over the host's key reader where
+// the host has no line input of its own.
 #include <chrono>
 #include <cstdint>
 #include <string_view>
@@ -125,6 +126,7 @@ std::size_t kbd_column_after(std::size_t column, std::string_view shown) {
 
 std::size_t kbd_read_line(char* line, std::size_t max_chars, std::size_t start_column) {
   std::size_t n = 0;
+  if (host::keyboard_read_line(line, max_chars, n)) return n;
   std::size_t column = start_column;  // where the echo of the line has reached
   for (;;) {
     const int key = kbd_read_key();

@@ -1,6 +1,6 @@
 // The keyboard: the DOS console input services over the standard input.
 //
-//  * kbd_read_key       console input without echo (INT 21h, 08h)
+//  * kbd_read_key       console input without echo or break check (INT 21h, 07h)
 //  * kbd_wait_key       keyboard status (0Bh), waiting up to a moment
 //  * kbd_read_line      buffered keyboard input with DOS line editing (0Ah)
 //
@@ -84,7 +84,11 @@ bool kbd_wait_key(std::int64_t until_second);
 // it. A key that does not fit, or a control key without a meaning here, is
 // refused with a bell. The end of the input ends the line: a line begun is
 // taken as with Enter, and with nothing typed it counts as Esc (the line is
-// empty). Nothing is written for the closing Enter.
+// empty). Nothing is written for the closing Enter. On DOS, when the
+// standard input is the console, the line is DOS's own buffered input: DOS
+// echoes and edits it on the console (the standard output), as DOS does for
+// every program, and Ctrl-C or Ctrl-Break ends the program through DOS's
+// break handling.
 std::size_t kbd_read_line(char* line, std::size_t max_chars, std::size_t start_column);
 
 // Tab stops are every 8 columns, as on DOS's screen.

@@ -1,8 +1,10 @@
 // Inside the layer only: what the keyboard's shared part (keyboard.cpp)
 // asks of the host, each host folder's keyboard.cpp, about a standard input
-// that is no terminal, and what it gives the host's key reader in return.
+// that is no terminal and about a line from the keyboard, and what it gives
+// the host's key reader in return.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace morvik {
@@ -20,6 +22,12 @@ int keyboard_peek_byte();
 // would not wait (a byte, the end or an error), false when the time is up.
 // May come back early with false.
 bool keyboard_wait_input(std::int64_t ms);
+// A line read by the host's own line input, when the standard input is the
+// keyboard and the system has one that echoes and edits the line itself
+// (DOS's buffered keyboard input): true with the line's length in `n` (at
+// most `max_chars`). False when the host has none: kbd_read_line reads the
+// line key by key and edits it itself.
+bool keyboard_read_line(char* line, std::size_t max_chars, std::size_t& n);
 
 }  // namespace host
 

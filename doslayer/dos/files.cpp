@@ -43,6 +43,28 @@ bool write_handle(std::uint16_t handle, const void* data, std::size_t n) {
   return true;
 }
 
+long read_handle(std::uint16_t handle, void* buf, std::size_t n) {
+  rm_regs r{};
+  r.eax = 0x3F00;
+  r.ebx = handle;
+  r.ecx = static_cast<std::uint32_t>(n);
+  r.ds = start().tb_seg;
+  r.edx = 0;
+  if (!int21(r)) return -1;
+  const std::size_t got = r.eax & 0xFFFF;
+  std::memcpy(buf, transfer_buffer(), got);
+  return static_cast<long>(got);
+}
+
+bool handle_info(std::uint16_t handle, std::uint16_t& info) {
+  rm_regs r{};
+  r.eax = 0x4400;
+  r.ebx = handle;
+  if (!int21(r)) return false;
+  info = static_cast<std::uint16_t>(r.edx);
+  return true;
+}
+
 bool move_handle(std::uint16_t handle, std::uint8_t method, std::uint32_t offset, std::uint32_t& at) {
   rm_regs r{};
   r.eax = 0x4200u | method;
@@ -82,21 +104,6 @@ std::uint16_t error_of(std::uint16_t e) {
   }
 }
 
-// One read of up to n bytes (at most the transfer buffer's size) into `buf`:
-// how many, or -1.
-long read_piece(std::uint16_t h, void* buf, std::size_t n) {
-  dos::rm_regs r{};
-  r.eax = 0x3F00;
-  r.ebx = h;
-  r.ecx = static_cast<std::uint32_t>(n);
-  r.ds = dos::start().tb_seg;
-  r.edx = 0;
-  if (!dos::int21(r)) return -1;
-  const std::size_t got = r.eax & 0xFFFF;
-  std::memcpy(buf, dos::transfer_buffer(), got);
-  return static_cast<long>(got);
-}
-
 // Opens `path` with access `access` (0 read, 2 read and write): the handle,
 // or false with DOS's error.
 bool open_handle(const char* path, std::uint8_t access, std::uint16_t& h) {
@@ -126,12 +133,10 @@ bool create_new(const char* path, std::uint16_t& h) {
   return false;
 }
 
-// Whether handle `h` leads to a device (4400h: bit 7 of its information).
+// Whether handle `h` leads to a device.
 bool device_handle(std::uint16_t h) {
-  dos::rm_regs r{};
-  r.eax = 0x4400;
-  r.ebx = h;
-  return dos::int21(r) && (r.edx & 0x80) != 0;
+  std::uint16_t info = 0;
+  return dos::handle_info(h, info) && (info & dos::handle_device) != 0;
 }
 
 // Cuts the file where handle `h` stands (a write of no bytes).
@@ -153,7 +158,7 @@ bool drop_final_ctrl_z(std::uint16_t h) {
   if (!dos::move_handle(h, 2, 0, size)) return false;
   if (size == 0) return true;
   unsigned char c = 0;
-  if (!dos::move_handle(h, 0, size - 1, at) || read_piece(h, &c, 1) != 1) return false;
+  if (!dos::move_handle(h, 0, size - 1, at) || dos::read_handle(h, &c, 1) != 1) return false;
   return c != 0x1A || (dos::move_handle(h, 0, size - 1, at) && cut_here(h));
 }
 
@@ -219,7 +224,7 @@ long long file_read(std::intptr_t handle, void* buf, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
     const std::size_t want = n - done < piece_max ? n - done : piece_max;
-    const long got = read_piece(h, p + done, want);
+    const long got = dos::read_handle(h, p + done, want);
     if (got < 0) return done > 0 ? static_cast<long long>(done) : -1;
     done += static_cast<std::size_t>(got);
     if (static_cast<std::size_t>(got) < want) break;  // the end, or a device's line

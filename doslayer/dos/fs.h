@@ -49,6 +49,14 @@ bool attributes_of(std::string_view path, std::uint8_t& attributes);
 // Writes all n bytes to DOS handle `handle` in pieces through the transfer
 // buffer. False when they could not all be written (a full disk).
 bool write_handle(std::uint16_t handle, const void* data, std::size_t n);
+// One read of up to n bytes (at most the transfer buffer's size) from DOS
+// handle `handle` into `buf` (INT 21h 3Fh): how many, or -1.
+long read_handle(std::uint16_t handle, void* buf, std::size_t n);
+// The information word of handle `handle` (IOCTL, INT 21h 4400h). False
+// when DOS gives none (no such handle).
+bool handle_info(std::uint16_t handle, std::uint16_t& info);
+inline constexpr std::uint16_t handle_device = 0x80;         // a device, not a file
+inline constexpr std::uint16_t handle_console_input = 0x01;  // of a device: the console's input
 // Moves handle `handle` (INT 21h 42h): `method` 0 from the start, 1 from
 // where it stands, 2 from the end. True with the new position in `at`.
 bool move_handle(std::uint16_t handle, std::uint8_t method, std::uint32_t offset, std::uint32_t& at);

@@ -53,8 +53,9 @@ struct start_info {
 };
 // The forced points of the test build (MORVIK_TEST_FAULT=v86, no387, noxms,
 // break, crit, exception, gp, waitbreak); the start takes all but exception
-// and gp itself. waitbreak is a Ctrl-Break that DOS takes in the first keyboard
-// status call (INT 21h 0Bh), which only a wait makes.
+// and gp itself. waitbreak raises Ctrl-Break as DOS takes it during a wait:
+// at the start of a keyboard status (0Bh, which every wait asks) or of a
+// buffered input (0Ah).
 inline constexpr std::uint16_t rm_fault_v86 = 1;
 inline constexpr std::uint16_t rm_fault_no387 = 2;
 inline constexpr std::uint16_t rm_fault_noxms = 3;

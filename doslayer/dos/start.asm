@@ -529,11 +529,15 @@ svc_int:
         cmp byte [fault], F_BREAK
         jne .wait
         int 23h
-        ; Ctrl-Break as DOS takes it in the keyboard status call of a wait.
+        ; The same during a wait: at the start of the keyboard status call
+        ; that every wait makes, or of buffered input, as Ctrl-C typed then.
 .wait:  cmp byte [fault], F_WAIT_BREAK
         jne .crit
         cmp byte [blk_eax + 1], 0Bh
-        jne svc_call
+        je .key_break
+        cmp byte [blk_eax + 1], 0Ah
+        jne .crit
+.key_break:
         int 23h
         ; A critical error on an open, as DOS raises it for a drive that is
         ; not ready: Fail makes the call return its error.

@@ -241,6 +241,9 @@ bool host::keyboard_wait_input(std::int64_t ms) {
   return r > 0 || (r < 0 && errno != EINTR);  // an error: let the read report it
 }
 
+// No line input that edits as DOS's does: the shared part edits the line.
+bool host::keyboard_read_line(char*, std::size_t, std::size_t&) { return false; }
+
 bool kbd_is_terminal() {
   if (terminal_known < 0) terminal_known = isatty(kbd_fd) ? 1 : 0;
   return terminal_known == 1;

@@ -340,6 +340,9 @@ bool host::keyboard_wait_input(std::int64_t ms) {
   return false;
 }
 
+// No line input that edits as DOS's does: the shared part edits the line.
+bool host::keyboard_read_line(char*, std::size_t, std::size_t&) { return false; }
+
 void win32::dos_test_use_console_input(const console_input_calls* calls) {
   console = calls != nullptr ? calls : &real_console;
   console_known = -1;

@@ -3,16 +3,15 @@
 # keeps while exec runs a child; the test start's forced points with the
 # whole program (no V86, no x87, no XMS where the image cannot fit in
 # conventional memory, Ctrl-Break, a critical error on an open, a CPU
-# exception), each with its message and status 255, the machine (memory,
-# XMS, A20, vectors, PICs) and COMMAND's block as before; help from the
-# MORVIK.DOC beside MORVIK.EXE, as the Linux edition shows it; ver, rand,
+# exception, gp), each with its message and status 255, the machine
+# (memory, XMS, A20, vectors, PICs) and COMMAND's block as before; help from
+# the MORVIK.DOC beside MORVIK.EXE, as the Linux edition shows it; ver, rand,
 # the date and time from DOS's clock; batch files of CR LF lines; level's
-# status reaching IF ERRORLEVEL; the devices: the keyboard, not offered on DOS
-# yet, refused with its message, the printer and serial ports as DOSBox's
-# BIOS reports them, the colours' sequence, and delay and sound timed by
-# DOS's clock (bench/dos/clock.asm); a Ctrl-Break during a tone or a delay
-# (MORVIK_TEST_FAULT=waitbreak) leaves the speaker off with the rest of the
-# machine as it was. One DOSBox run.
+# status reaching IF ERRORLEVEL; the devices: the printer and serial ports
+# as DOSBox's BIOS reports them, the colours' sequence, and delay and sound
+# timed by DOS's clock (bench/dos/clock.asm); a Ctrl-Break during a tone, a
+# delay, a line or a wait for a key (MORVIK_TEST_FAULT=waitbreak) leaves the
+# speaker off with the rest of the machine as it was. One DOSBox run.
 #   machine_test.sh MORVIK.EXE DOSBOX NASM LINUX_MORVIK
 # (MORVIKT.EXE, the test start's build, beside MORVIK.EXE.)
 MORVIK_EXE=$(realpath "$1")
@@ -49,10 +48,11 @@ faults=(
   # (DOS takes the break in the keyboard status call of the tone's wait)
   'waitbreak|X=sound(1000,440)|'
   'waitbreak|X=delay(5)|'
+  # Ctrl-C during a line and during a wait for a key (no key typed: only
+  # the break ends them)
+  'waitbreak|X=string(,5)|'
+  'waitbreak|X=char(,yn,20)|'
 )
-
-# The functions that need a device DOS does not offer yet.
-devices=('char(?,yn,1)' 'string(name,5)')
 
 # The devices DOS drives: the call, its errorlevel, what it writes, X after
 # it, and the BIOS ticks it may take by DOS's clock (from the reading before
@@ -143,16 +143,9 @@ device_runs=(
   echo 'C:\BIN\MORVIK level(3)'
   echo 'if errorlevel 3 if not errorlevel 4 echo errorlevel 3>> OUT.TXT'
   echo 'if errorlevel 4 echo errorlevel 4 or more>> OUT.TXT'
-  # The devices: the keyboard's calls refused, X kept.
+  # The devices, each between two readings of DOS's clock.
   echo 'set CAPTURE_VAR=X'
   echo 'set X=kept'
-  i=30
-  for call in "${devices[@]}"; do
-    echo "echo ::$i::>> OUT.TXT"
-    echo "CAPTURE.COM X=$call>> OUT.TXT"
-    i=$((i + 1))
-  done
-  # The others, each between two readings of DOS's clock.
   i=40
   for entry in "${device_runs[@]}"; do
     IFS='|' read -r call _ <<<"$entry"
@@ -188,7 +181,7 @@ else
   fail "exec: no states of memory: $(section 1)"
 fi
 
-# 2..10: the forced points.
+# 2..: the forced points.
 i=2
 for entry in "${faults[@]}"; do
   IFS='|' read -r fault call message <<<"$entry"
@@ -251,16 +244,6 @@ dos_report 28
 expect "level(300): errorlevel" "$dos_rc" 44
 expect "level(300): written" "$dos_text" ''
 expect "level(3) and IF ERRORLEVEL" "$(section 29)" 'errorlevel 3'
-
-# 30..: the keyboard's calls.
-i=30
-for call in "${devices[@]}"; do
-  dos_report $i
-  expect "$call: errorlevel" "$dos_rc" 255
-  expect "$call: written" "$dos_text" "$call: not available on this host"
-  expect "$call: X" "${dos_var[X]-}" kept
-  i=$((i + 1))
-done
 
 # 40..: the devices DOS drives. A section: CLOCK's line, CAPTURE's report,
 # CLOCK's line.
