@@ -36,8 +36,9 @@ run_table() {
   done <<<"$(table_text "$(table_key "$table" env)")" >table.lines
   for row in "${rows[@]}"; do
     expr=${row%%|*}
+    want=${row#*|}
     i=$((i + 1))
-    [ -n "$name" ] && if [ "$kind" = failures ]; then echo "set $name=kept"; else echo "set $name="; fi
+    [ -n "$name" ] && if [ "$kind" = failures ] || { [ "$kind" = calls ] && [ "${want:0:1}" = - ]; }; then echo "set $name=kept"; else echo "set $name="; fi
     echo "echo ::$i::"
     echo "echo ::$i::>&2"
     echo "morvik $(cmd_escape "$prefix$expr")"
