@@ -4,6 +4,7 @@
 #include "core/evaluator.h"
 #include "core/master_env.h"
 #include "core/program.h"
+#include "doslayer/console.h"
 #include "doslayer/files.h"
 
 namespace morvik {
@@ -21,6 +22,15 @@ status abort_at(dos_file& script, std::uint16_t line) {
   batch_active = false;
   report_number("batch file aborted at line ", line, "\n");
   return failed;
+}
+
+// "batch line N: LINE" on the standard error stream, the line as read
+// without its line end.
+void trace_line(std::uint16_t line) {
+  std::string_view shown = batch_line.view();
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.remove_suffix(1);
+  char digits[8];
+  con_say({"batch line ", std::string_view(digits, write_decimal(digits, line)), ": ", shown, "\n"});
 }
 
 }  // namespace
@@ -41,6 +51,7 @@ status fn_batch(text& args) {
     ++line;
     split_assignment(batch_line.view(), batch_name, batch_expr);
     if (batch_name.empty() && batch_expr.empty()) continue;
+    if (evaluator_traces()) trace_line(line);
     if (batch_expr.empty()) {
       result_buf.clear();
     } else if (evaluate_expression(batch_expr.view()) != ok) {

@@ -42,7 +42,10 @@ int host_option(int argc, char** argv) {
 
 }  // namespace
 
-[[noreturn]] void program_exit(int code) { dos_exit(code & 0xFF); }
+[[noreturn]] void program_exit(int code) {
+  trace_run_end(code & 0xFF);
+  dos_exit(code & 0xFF);
+}
 
 int morvik_main(int argc, char** argv) {
   if (argc >= 2) {

@@ -4,6 +4,33 @@
 #include <cmath>
 #include <limits>
 
+namespace morvik {
+
+namespace {
+
+// The text whose data commas are marked, and its marks.
+const char* data_first = nullptr;
+std::size_t data_size = 0;
+const unsigned char* data_marks = nullptr;
+
+}  // namespace
+
+void scan_mark_data(const char* first, std::size_t n, const unsigned char* marks) {
+  data_first = marks != nullptr ? first : nullptr;
+  data_size = marks != nullptr ? n : 0;
+  data_marks = marks;
+}
+
+// Compared as numbers: `at` may lie in any buffer, not only the marked one.
+bool is_separator(const char* at) {
+  if (*at != ',') return false;
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(at);
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data_first);
+  return data_marks == nullptr || a < first || a - first >= data_size || data_marks[a - first] == 0;
+}
+
+}  // namespace morvik
+
 namespace morvik::scan_detail {
 
 void pattern_error(const char*) {}
@@ -109,7 +136,7 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
       case scan_kind::space: skip_blanks(); continue;
       case scan_kind::literal:
         if (pos >= in.size()) return ended();
-        if (in[pos] != op.ch) return res;
+        if (in[pos] != op.ch || (op.ch == ',' && !is_separator(&in[pos]))) return res;
         ++pos;
         continue;
       default: break;
@@ -164,7 +191,9 @@ scan_result run(const scan_program& prog, std::string_view in, void* const* targ
         if (pos >= in.size()) return ended();
         std::size_t start = pos;
         std::size_t limit = op.width != 0 ? op.width : in.size();
-        while (pos < in.size() && pos - start < limit && in_set(op, static_cast<unsigned char>(in[pos]))) ++pos;
+        while (pos < in.size() && pos - start < limit &&
+               (in_set(op, static_cast<unsigned char>(in[pos])) || (in[pos] == ',' && !is_separator(&in[pos]))))
+          ++pos;
         static_cast<text_base*>(target)->assign(in.substr(start, pos - start));
         stored = pos > start;
         break;

@@ -31,6 +31,11 @@
 // and the target's overflowed() flag is raised (the field still counts).
 // A text target may be the very buffer being scanned, provided it receives
 // text from behind its own start (the copy runs forward).
+//
+// A comma can be data rather than a separator: in the literal mode the
+// evaluator names the commas of an argument text that came from results
+// (scan_mark_data). Such a comma meets no comma of a pattern and belongs to
+// any scan set; handlers that split their text themselves ask is_separator.
 #pragma once
 
 #include <cstddef>
@@ -195,6 +200,14 @@ inline constexpr scan_program program = parse(P);
 scan_result run(const scan_program& prog, std::string_view in, void* const* targets);
 
 }  // namespace scan_detail
+
+// The commas among the `n` characters at `first` that are data: marks[i]
+// nonzero for first[i]. Views of that text (and nothing else) see them; the
+// marks hold until the next call (nullptr: no commas are data).
+void scan_mark_data(const char* first, std::size_t n, const unsigned char* marks);
+
+// Whether the character at `at` is a comma that separates arguments.
+bool is_separator(const char* at);
 
 template <scan_pattern P, typename... T>
 scan_result scan(std::string_view in, T&... targets) {

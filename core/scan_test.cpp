@@ -34,6 +34,31 @@ TEST(Scan, TextFieldsFollowTheCommaRules) {
   }
 }
 
+TEST(Scan, CommasMarkedAsDataSeparateNothing) {
+  // "1,5,x,y": the first and third commas are data.
+  const std::string in = "1,5,x,y";
+  const unsigned char marks[] = {0, 1, 0, 0, 0, 1, 0};
+  scan_mark_data(in.data(), in.size(), marks);
+  text a, b;
+  float f = 0, g = 0;
+  EXPECT_EQ(scan<"%[^,],%[^]">(in, a, b), 2);
+  EXPECT_EQ(a.view(), "1,5");
+  EXPECT_EQ(b.view(), "x,y");
+  EXPECT_EQ(scan<"%f,%f">(in, f, g), 1);  // the pattern's comma meets a data comma
+  // A view into the text keeps its marks; a copy has none.
+  EXPECT_EQ(scan<"%[^,],%[^]">(std::string_view(in).substr(4), a, b), 1);
+  EXPECT_EQ(a.view(), "x,y");
+  const std::string copy = in;
+  EXPECT_EQ(scan<"%[^,],%[^]">(copy, a, b), 2);
+  EXPECT_EQ(a.view(), "1");
+  EXPECT_FALSE(is_separator(&in[1]));
+  EXPECT_TRUE(is_separator(&in[3]));
+  EXPECT_TRUE(is_separator(&copy[1]));
+  EXPECT_FALSE(is_separator(&in[0]));  // no comma at all
+  scan_mark_data(nullptr, 0, nullptr);
+  EXPECT_TRUE(is_separator(&in[1]));
+}
+
 TEST(Scan, IntegersWrapToTheirWidth) {
   struct row {
     const char* in;

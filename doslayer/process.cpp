@@ -63,7 +63,8 @@ std::string_view dos_usage_text() {
       p.masters,
       "\n",
       p.settings,
-      "\n",
+      "MORVIK_LITERAL=1 makes results data, never scanned again for calls or commas;\n"
+      "MORVIK_TRACE=1 writes each call and its result on the standard error stream.\n\n",
       p.help,
       "Exit status: 0 success, 255 failure, the argument of level() modulo 256.\n",
   };

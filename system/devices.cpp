@@ -92,7 +92,11 @@ status fn_sound(text& args) {
   std::uint16_t number = 0;
   std::uint32_t commas = 0;
   bool closed = false;
-  for (char c : tune.view()) {
+  // The tune is the end of the argument text, where the marks of its data
+  // commas lie.
+  const char* notes = args.c_str() + (args.size() - tune.size());
+  for (std::size_t i = 0; i < tune.size(); ++i) {
+    const char c = notes[i];
     if (is_ascii_digit(c)) {
       if (closed) {
         play_note(number, commas, unit);
@@ -101,7 +105,7 @@ status fn_sound(text& args) {
         closed = false;
       }
       number = static_cast<std::uint16_t>(number * 10u + static_cast<unsigned>(c - '0'));
-    } else if (c == ',') {
+    } else if (is_separator(notes + i)) {
       ++commas;
       closed = true;
     }

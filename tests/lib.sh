@@ -168,15 +168,19 @@ table_key() {
 
 # expect_table NAME [LABEL]: every row of the table checked as its kind
 # says, in the current directory and block file (a results table makes a
-# block of its own for each row); the rows of a table with #separators: run
-# once with each separator.
+# block of its own for each row), with the entries of #env: in the program's
+# environment; the rows of a table with #separators: run once with each
+# separator.
 expect_table() {
-  local kind prefix mark rows sep start
+  local kind prefix mark rows sep start entry
+  local -a settings=()
   kind=$(table_key "$1" kind)
   prefix=$(table_key "$1" prefix X=)
   start=$(table_key "$1" start)
   mark=$(table_key "$1" separators)
   rows=$(table_rows "$1") || { fail "$1: a table without rows"; return; }
+  [ -n "$(table_key "$1" env)" ] && mapfile -t settings <<<"$(table_text "$(table_key "$1" env)")"
+  for entry in "${settings[@]}"; do export "$entry"; done
   for sep in '\' '/'; do
     [ -n "$mark" ] && rows=$(table_rows "$1") && rows=${rows//"$mark"/"$sep"}
     case $kind in
@@ -186,6 +190,7 @@ expect_table() {
     esac
     [ -n "$mark" ] || break
   done
+  for entry in "${settings[@]}"; do unset "${entry%%=*}"; done
 }
 
 # A recording that every edition makes byte for byte with

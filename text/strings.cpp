@@ -9,8 +9,6 @@ namespace morvik {
 
 namespace {
 
-MORVIK_TEXT(concat_rest);
-MORVIK_TEXT(concat_piece);
 MORVIK_TEXT(pos_find);
 MORVIK_TEXT(pos_text);
 MORVIK_TEXT(replace_old);
@@ -39,16 +37,11 @@ status fn_chr(text& args) {
   return ok;
 }
 
+// The pieces between the separating commas, joined: the text without them.
 status fn_concat(text& args) {
-  concat_rest.assign(args.view());
-  for (;;) {
-    std::size_t commas = 0;
-    while (commas < concat_rest.size() && concat_rest[commas] == ',') ++commas;
-    concat_rest.assign(concat_rest.view().substr(commas));
-    const int count = scan<"%[^,],%[^]">(concat_rest, concat_piece, concat_rest);
-    if (count < 1) break;
-    result_buf.append(concat_piece.view());
-    if (count == 1) break;
+  const char* p = args.c_str();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!is_separator(p + i)) result_buf.push_back(p[i]);
   }
   return ok;
 }

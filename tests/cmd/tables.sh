@@ -9,24 +9,36 @@ WINE=$2
 cd "$TMP" || exit 1
 
 # The tables of tests/tables/ that hold on Windows as they are; the others
-# need a drive tree, files or a block file set up by their scripts.
-manifest=(spine_failures text_values text_failures)
+# need a drive tree, files on other drives or a block file set up by their
+# scripts. A table's fixture is made in a folder of its own, the current
+# directory of its batch file.
+manifest=(spine_failures text_values text_failures literal_calls rescan_calls)
 
 # One batch file for a table; then each row checked against its section of
 # the output, between the markers ::N:: on both streams (Wine's cmd.exe
 # takes `set X 2>nul` for a variable named "X 2").
 run_table() {
-  local table=$1 kind label prefix name rows=() row i=0 expr want
+  local table=$1 kind label prefix name rows=() row i=0 expr want fixture entry
   mapfile -t rows < <(table_rows "$table")
   [ "${#rows[@]}" -gt 0 ] || { fail "$table: no rows"; return; }
   kind=$(table_key "$table" kind)
   label=$table
   prefix=$(table_key "$table" prefix X=)
   name=${prefix%=}
+  fixture=$(table_key "$table" fixture)
+  cd "$TMP" || return
+  if [ -n "$fixture" ]; then
+    "fixture_$fixture" "$TMP/$table"
+    cd "$TMP/$table/c" || return
+  fi
+  while IFS= read -r entry; do
+    [ -n "$entry" ] && echo "set $(cmd_escape "$entry")"
+  done <<<"$(table_text "$(table_key "$table" env)")" >table.lines
   for row in "${rows[@]}"; do
     expr=${row%%|*}
+    want=${row#*|}
     i=$((i + 1))
-    [ -n "$name" ] && if [ "$kind" = failures ]; then echo "set $name=kept"; else echo "set $name="; fi
+    [ -n "$name" ] && if [ "$kind" = failures ] || { [ "$kind" = calls ] && [ "${want:0:1}" = - ]; }; then echo "set $name=kept"; else echo "set $name="; fi
     echo "echo ::$i::"
     echo "echo ::$i::>&2"
     echo "morvik $(cmd_escape "$prefix$expr")"
@@ -34,7 +46,8 @@ run_table() {
     # What set says of a variable it does not find goes to section 0.
     echo "echo ::0::>&2"
     [ -n "$name" ] && echo "set $name"
-  done | write_cmd table.cmd
+  done >>table.lines
+  write_cmd table.cmd <table.lines
   run_cmd table.cmd
 
   local -a outs=() errs=()

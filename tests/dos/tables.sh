@@ -84,6 +84,9 @@ dos_table() {
   {
     echo 'set CAPTURE_RUN=C:\MORVIK.EXE'
     echo "set CAPTURE_VAR=${names[*]}"
+    while IFS= read -r entry; do
+      [ -n "$entry" ] && echo "set $(dos_escape "$entry")"
+    done <<<"$(table_text "$(table_key "$table" env)")"
     echo "${cwd:0:2}"
     echo "cd ${cwd:2}"
     for ((i = 0; i < ${#calls[@]}; i++)); do

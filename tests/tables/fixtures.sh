@@ -38,3 +38,20 @@ fixture_drives() {
   printf 'X=lower\r\n' >"$1/d/Scripts/twin.txt"
   printf 'X=upper\r\n' >"$1/d/Scripts/TWIN.TXT"
 }
+
+# literal_calls.txt, rescan_calls.txt: a configuration file whose lines hold
+# parentheses, a call and commas, and a script that stores MORVIK_LITERAL
+# (and puts back what it was) around a line that reads one of them.
+fixture_literal() {
+  mkdir -p "$1/c"
+  printf '[report]\r\ntitle=Report (draft)\r\nhook=up(ran)\r\nlist=a,b\r\n' >"$1/c/app.cfg"
+  printf 'L=trans(MORVIK_LITERAL)\nMORVIK_LITERAL=0\nX=concat(read(app.cfg,4),c)\nMORVIK_LITERAL=trans(L)\nL=\n' >"$1/c/lit.txt"
+}
+
+# trace_results.txt: a script whose lines run calls, the last one ending the
+# run; and one whose second line fails.
+fixture_trace() {
+  mkdir -p "$1/c"
+  printf '; traced\r\n\r\nA=add(1,2)\r\nB=len(trans(A))\r\nlevel(4)\r\nC=never\r\n' >"$1/c/trace.txt"
+  printf 'A=1\nB=nosuch(trans(A))\nC=never\n' >"$1/c/trace2.txt"
+}
