@@ -74,8 +74,9 @@ inline std::uint8_t* transfer_buffer() { return low(linear(start().tb_seg, 0)); 
 void rm_release();
 void rm_reclaim();
 
-// The environment's "NAME=value" strings, copied into the image, and a null
-// pointer after them.
+// The environment's "NAME=value" strings, where they lie in the program's
+// own environment block (nothing changes it while the program runs), and a
+// null pointer after them. Read only.
 char** environment();
 // The program's path, after the environment (DOS 3 and later); MORVIK.EXE
 // where DOS gives none.

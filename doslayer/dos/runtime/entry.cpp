@@ -21,36 +21,49 @@ MORVIK_UNZEROED char tail[128];
 char program[128] = "MORVIK.EXE";
 char* words[3];
 bool environment_read = false;
+bool program_read = false;
 char** environment_copy = nullptr;
 
-// The environment's strings up to an empty one, copied into the image; then
-// a count and the program's path.
-void read_environment() {
-  environment_read = true;
+// The program's own environment block (DOS gives each program one, and
+// nothing changes it while the program runs): its strings up to an empty
+// one, and the byte after that empty one.
+const char* environment_block() {
   const std::uint8_t* psp = low(morvik::dos::linear(start().psp, 0));
   std::uint16_t env_seg = static_cast<std::uint16_t>(psp[0x2C] | psp[0x2D] << 8);
-  const char* env = env_seg != 0 ? reinterpret_cast<const char*>(low(morvik::dos::linear(env_seg, 0))) : "\0";
+  return env_seg != 0 ? reinterpret_cast<const char*>(low(morvik::dos::linear(env_seg, 0))) : nullptr;
+}
+
+// Pointers to the block's strings, where they lie, and a null pointer.
+void read_environment() {
+  environment_read = true;
+  const char* env = environment_block();
+  if (env == nullptr) env = "\0";
   std::uint32_t size = 0, count = 0;
   while (env[size] != '\0' && size < 32768) {
     size += static_cast<std::uint32_t>(std::strlen(env + size)) + 1;
     ++count;
   }
-  char* copy = new char[size + 1];
   environment_copy = new char*[count + 1];
-  std::memcpy(copy, env, size);
-  copy[size] = '\0';
   std::uint32_t at = 0;
   for (std::uint32_t k = 0; k < count; ++k) {
-    environment_copy[k] = copy + at;
-    at += static_cast<std::uint32_t>(std::strlen(copy + at)) + 1;
+    environment_copy[k] = const_cast<char*>(env + at);
+    at += static_cast<std::uint32_t>(std::strlen(env + at)) + 1;
   }
   environment_copy[count] = nullptr;
-  if ((start().dos_version & 0xFF) >= 3 && env_seg != 0) {
-    const char* path = env + size + 1 + 2;
-    std::uint32_t k = 0;
-    for (; k + 1 < sizeof program && path[k] != '\0'; ++k) program[k] = path[k];
-    if (k > 0) program[k] = '\0';
-  }
+}
+
+// The program's path after the block's strings, a count and the path (DOS
+// 3 and later).
+void read_program() {
+  program_read = true;
+  const char* env = environment_block();
+  if ((start().dos_version & 0xFF) < 3 || env == nullptr) return;
+  std::uint32_t size = 0;
+  while (env[size] != '\0' && size < 32768) size += static_cast<std::uint32_t>(std::strlen(env + size)) + 1;
+  const char* path = env + size + 1 + 2;
+  std::uint32_t k = 0;
+  for (; k + 1 < sizeof program && path[k] != '\0'; ++k) program[k] = path[k];
+  if (k > 0) program[k] = '\0';
 }
 
 }  // namespace
@@ -61,7 +74,7 @@ char** morvik::dos::environment() {
 }
 
 const char* morvik::dos::program_path() {
-  if (!environment_read) read_environment();
+  if (!program_read) read_program();
   return program;
 }
 
