@@ -54,6 +54,13 @@ bool move_handle(std::uint16_t handle, std::uint8_t method, std::uint32_t offset
   return true;
 }
 
+bool device_handle(std::uint16_t h) {
+  rm_regs r{};
+  r.eax = 0x4400;
+  r.ebx = h;
+  return int21(r) && (r.edx & 0x80) != 0;
+}
+
 }  // namespace dos
 
 namespace {
@@ -126,14 +133,6 @@ bool create_new(const char* path, std::uint16_t& h) {
   return false;
 }
 
-// Whether handle `h` leads to a device (4400h: bit 7 of its information).
-bool device_handle(std::uint16_t h) {
-  dos::rm_regs r{};
-  r.eax = 0x4400;
-  r.ebx = h;
-  return dos::int21(r) && (r.edx & 0x80) != 0;
-}
-
 // Cuts the file where handle `h` stands (a write of no bytes).
 bool cut_here(std::uint16_t h) {
   dos::rm_regs r{};
@@ -190,7 +189,7 @@ std::uint16_t open_file(const char* path, dos_mode mode, bool create, std::intpt
   } else if (!open_handle(path, append ? 2 : 0, h)) {
     return error_of(dos::last_error());
   }
-  const bool device = device_handle(h);
+  const bool device = dos::device_handle(h);
   mark_device(h, device);
   if (append && !created && !device && !drop_final_ctrl_z(h)) {
     dos::close_handle(h);
