@@ -8,7 +8,7 @@
 # MORVIK.DOC beside MORVIK.EXE, as the Linux edition shows it; ver, rand,
 # the date and time from DOS's clock; batch files of CR LF lines; level's
 # status reaching IF ERRORLEVEL; the devices, not offered on DOS yet, each
-# refused with its message. One DOSBox run.
+# refused with its message; /? and an unknown option. One DOSBox run.
 #   machine_test.sh MORVIK.EXE DOSBOX NASM LINUX_MORVIK
 # (MORVIKT.EXE, the test start's build, beside MORVIK.EXE.)
 MORVIK_EXE=$(realpath "$1")
@@ -123,6 +123,12 @@ devices=('char(?,yn,1)' 'string(name,5)' 'color(31)' 'delay(1)' 'sound(1,440)' '
     echo "CAPTURE.COM X=$call>> OUT.TXT"
     i=$((i + 1))
   done
+  # 40, 41: /? and an unknown option.
+  echo 'set CAPTURE_VAR='
+  echo "echo ::40::>> OUT.TXT"
+  echo 'CAPTURE.COM /?>> OUT.TXT'
+  echo "echo ::41::>> OUT.TXT"
+  echo 'CAPTURE.COM --helpp>> OUT.TXT'
 } >"$root.lines"
 dos_bat "$c/T.BAT" <"$root.lines"
 before=$(date -u +%s)
@@ -221,4 +227,15 @@ for call in "${devices[@]}"; do
   expect "$call: X" "${dos_var[X]-}" kept
   i=$((i + 1))
 done
+
+# 40, 41: /? is the usage text, status 0; an unknown option the same after
+# its message, status 255.
+dos_report 40
+expect "/?: errorlevel" "$dos_rc" 0
+expect "/?: the first line" "${dos_text%%$'\n'*}" "Usage: morvik NAME=expression     store the value of the expression"
+[[ $dos_text == *'MORVIK X=add(%X%,1)'* ]] || fail "/?: not the DOS usage text: $dos_text"
+dos_report 41
+expect "--helpp: errorlevel" "$dos_rc" 255
+expect "--helpp: the first lines" "$(printf '%s\n' "$dos_text" | head -2)" "morvik: unknown option --helpp
+Usage: morvik NAME=expression     store the value of the expression"
 finish
