@@ -133,7 +133,11 @@ const function_entry function_table[] = {
 };
 const std::size_t function_count = sizeof function_table / sizeof function_table[0];
 
-// The count as a constant: start-up reads no page of the table.
-void use_builtin_functions() { use_functions(function_table, sizeof function_table / sizeof function_table[0]); }
+// The count as a constant: start-up reads no page of the table. The help
+// text's topic lines are the hint after a call with invalid arguments.
+void use_builtin_functions() {
+  use_functions(function_table, sizeof function_table / sizeof function_table[0]);
+  use_topic_lines(help_topic_line);
+}
 
 }  // namespace morvik

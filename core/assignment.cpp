@@ -6,6 +6,7 @@ void assignment_splitter::begin(text& name_out, text& expr_out) {
   name = &name_out;
   expr = &expr_out;
   state = start;
+  assigned = false;
   name->clear();
   expr->clear();
 }
@@ -34,6 +35,7 @@ void assignment_splitter::feed(std::string_view piece) {
         if (is_blank(c)) continue;
         if (c == '=') {
           state = in_value;
+          assigned = true;
           continue;
         }
         if (c == ';') {  // a comment line
@@ -49,6 +51,7 @@ void assignment_splitter::feed(std::string_view piece) {
         i = j;
         if (i < piece.size() && piece[i] == '=') {
           state = in_value;
+          assigned = true;
           ++i;
         }
         break;

@@ -21,6 +21,7 @@ struct assignment_splitter {
   text* name = nullptr;
   text* expr = nullptr;
   enum { start, in_name, in_value, done } state = start;
+  bool assigned = false;  // an '=' was found: the line is NAME=expression
 
   void begin(text& name_out, text& expr_out);
   void feed(std::string_view piece);

@@ -66,7 +66,7 @@ status set_master_var(text& name, std::string_view value) {
     std::uint64_t need = name.size() + value.size() + 3;
     if (blk.capacity - (in_use - removed) < need) {
       master_release();
-      report("Not enough environment space\n");
+      master_report_full();
       return failed;
     }
   } else if (removed == 0) {

@@ -16,13 +16,22 @@ status call_shape(std::string_view fn, std::string_view args, std::string_view r
 }
 
 std::string_view current_call;  // the name of the call being handled
+std::string_view (*topic_line_of)(std::string_view function) = nullptr;
 
 }  // namespace
 
 void set_call_name(std::string_view name) { current_call = name; }
 std::string_view call_name() { return current_call; }
 
-status fail_invalid(std::string_view args) { return call_shape(current_call, args, "invalid arguments", nullptr); }
+status fail_invalid(std::string_view args) {
+  call_shape(current_call, args, "invalid arguments", nullptr);
+  if (topic_line_of != nullptr && con_is_terminal(con_stream::err)) {
+    if (std::string_view line = topic_line_of(current_call); !line.empty()) con_say({"morvik: usage: ", line, "\n"});
+  }
+  return failed;
+}
+
+void use_topic_lines(std::string_view (*topic_line)(std::string_view function)) { topic_line_of = topic_line; }
 status fail_unavailable(std::string_view args) { return call_shape(current_call, args, "not available on this host", nullptr); }
 status fail_unknown(std::string_view name, std::string_view args) { return call_shape(name, args, "unknown function", nullptr); }
 status fail_reason(std::string_view args, std::string_view reason) { return call_shape(current_call, args, reason, nullptr); }

@@ -22,8 +22,13 @@ inline constexpr std::string_view reason_path_not_found = "path or file name not
 void set_call_name(std::string_view name);
 std::string_view call_name();
 
-// "%s(%s): invalid arguments\n" for the call being handled.
+// "%s(%s): invalid arguments\n" for the call being handled; on a terminal,
+// the function's topic line of the help text follows on a line of its own.
 status fail_invalid(std::string_view args);
+// Where that line comes from: `topic_line` gives the topic line of a
+// function's entry in the help text, or an empty text when there is none
+// (the program sets it at start-up; until then no line follows).
+void use_topic_lines(std::string_view (*topic_line)(std::string_view function));
 // "%s(%s): %s\n": a reason phrase or a fixed phrase of the handler.
 status fail_reason(std::string_view args, std::string_view reason);
 // "%s(%s): %s %s\n": a reason and what it concerns (a file name).

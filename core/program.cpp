@@ -22,9 +22,15 @@ namespace {
 MORVIK_TEXT(cmd_name);
 MORVIK_TEXT(cmd_expr);
 
+// A tail of one word that begins with '-' and can be no expression that
+// does anything: a mistyped option.
+bool unknown_option(int argc, std::string_view word) {
+  return argc == 2 && !word.empty() && word[0] == '-' && word.find_first_of("=( \t") == std::string_view::npos;
+}
+
 int host_option(int argc, char** argv) {
   std::string_view opt = argv[1];
-  if (opt == "--help"sv) {
+  if (dos_asks_for_usage(opt)) {
     con_write(con_stream::out, dos_usage_text());
     return 0;
   }
@@ -32,12 +38,16 @@ int host_option(int argc, char** argv) {
     con_write(con_stream::out, "morvik V2.5\n");
     return 0;
   }
-  // --init SHELL
-  if (argc != 3) {
-    report("morvik: --init needs one shell name: bash, zsh, sh or fish\n");
-    return 255;
+  if (opt == "--init"sv && dos_shell_integration()) {
+    if (argc != 3) {
+      report("morvik: --init needs one shell name: bash, zsh, sh or fish\n");
+      return 255;
+    }
+    return shell_init_script(argv[2], argv[0]) == 0 ? 0 : 255;
   }
-  return shell_init_script(argv[2], argv[0]) == 0 ? 0 : 255;
+  report("morvik: unknown option ", opt, "\n");
+  con_write(con_stream::err, dos_usage_text());
+  return 255;
 }
 
 }  // namespace
@@ -50,7 +60,8 @@ int host_option(int argc, char** argv) {
 int morvik_main(int argc, char** argv) {
   if (argc >= 2) {
     std::string_view first = argv[1];
-    if (first == "--help"sv || first == "--version"sv || (first == "--init"sv && dos_shell_integration()))
+    if (dos_asks_for_usage(first) || first == "--version"sv || (first == "--init"sv && dos_shell_integration()) ||
+        unknown_option(argc, argv[1]))
       return host_option(argc, argv);
   }
 
@@ -81,7 +92,12 @@ int morvik_main(int argc, char** argv) {
   } else if (evaluate_expression(cmd_expr.view()) != ok) {
     return 255;
   }
-  if (cmd_name.empty()) return 0;
+  if (cmd_name.empty()) {
+    // Text alone: a person at a terminal learns why nothing happened.
+    if (!tail.assigned && cmd_expr.view().find('(') == std::string_view::npos && con_is_terminal(con_stream::err))
+      report("morvik: nothing was done: no NAME= to store and no function call to run\n");
+    return 0;
+  }
   return set_master_var(cmd_name, result_buf.view()) == ok ? 0 : 255;
 }
 

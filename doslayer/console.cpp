@@ -20,6 +20,9 @@ int err_error = 0;
 
 int (*error_stream_of_test)(const char* data, std::size_t n) = nullptr;
 
+// What the host said of each stream: -1 not asked yet, else 0 or 1.
+signed char terminal_known[2] = {-1, -1};
+
 void write_out(const char* data, std::size_t n) {
   if (out_error == 0) out_error = host::console_write(con_stream::out, data, n);
 }
@@ -49,6 +52,12 @@ void con_write(con_stream stream, std::string_view s) {
   }
   std::memcpy(out_buf + out_len, s.data(), s.size());
   out_len += s.size();
+}
+
+bool con_is_terminal(con_stream stream) {
+  signed char& known = terminal_known[stream == con_stream::out ? 0 : 1];
+  if (known < 0) known = host::console_is_terminal(stream) ? 1 : 0;
+  return known == 1;
 }
 
 void con_say(std::initializer_list<std::string_view> parts) {

@@ -16,6 +16,10 @@ enum class con_stream { out = 1, err = 2 };
 void con_write(con_stream stream, std::string_view s);
 void con_flush();
 
+// Whether the stream is a terminal or the console that a person reads (not
+// a pipe, a file or a batch file's log); asked of the host once a run.
+bool con_is_terminal(con_stream stream);
+
 // A message of the layer itself, given as pieces, on the standard error
 // stream (written at once when it is short).
 void con_say(std::initializer_list<std::string_view> parts);

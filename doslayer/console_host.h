@@ -14,5 +14,7 @@ namespace morvik::host {
 int console_write(con_stream stream, const char* data, std::size_t n);
 // The host's words for an error code of `console_write`, for the message.
 const char* console_error_text(int err);
+// Whether the stream is a terminal or the console.
+bool console_is_terminal(con_stream stream);
 
 }  // namespace morvik::host

@@ -142,6 +142,14 @@ void master_release() {
   if (!reading_copy) host::master_release(the_kind);
 }
 
+void master_report_full() {
+  static bool advised = false;
+  con_say({"Not enough environment space\n"});
+  if (advised) return;
+  advised = true;
+  if (std::string_view advice = host::master_room_advice(the_kind); !advice.empty()) con_say({"morvik: ", advice, "\n"});
+}
+
 // Before a wait: what keeps a copy learns of the stores so far, and other
 // runs may use the block meanwhile.
 int master_send() {

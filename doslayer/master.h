@@ -65,6 +65,10 @@ int master_commit(std::string_view name, std::string_view value, std::uint32_t f
 
 // Ends an access without changing anything.
 void master_release();
+// DOS's message for an edit that does not fit the block, followed, the first
+// time a run writes it, by the host's line on how to give the block room
+// (where it has one).
+void master_report_full();
 
 // For a program about to be started (`exec`): its environment, the one of
 // the start-up without the settings that link this run to its master

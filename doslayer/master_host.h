@@ -51,6 +51,9 @@ bool master_use_block_file(const char* path);
 master_kind master_otherwise();
 // How to get a master environment, for the message of an edit that has none.
 std::string_view master_advice();
+// How to give the block of `kind` room, for the line after DOS's message of
+// an edit that does not fit ("" when there is nothing to say).
+std::string_view master_room_advice(master_kind kind);
 
 // Whether the copy of the start-up environment leaves the entry out (the
 // host's own settings and entries that are no variables).

@@ -57,7 +57,9 @@ std::string_view dos_usage_text() {
       "       morvik expression          evaluate only for what the functions do\n"
       "       morvik                     list the master environment\n",
       p.uses,
-      "       morvik --help | --version\n\n",
+      "       morvik --help | ",
+      p.asks,
+      " | --version\n\n",
       p.quoting,
       "\nThe master environment is, in this order of choice:\n",
       p.masters,
@@ -74,6 +76,8 @@ std::string_view dos_usage_text() {
   for (std::string_view piece : pieces) usage_text.append(piece);
   return usage_text.view();
 }
+
+bool dos_asks_for_usage(std::string_view tail) { return tail == "--help" || tail == host::process_usage().asks; }
 
 void dos_exit(int code) {
   if (master_finish() != 0 && code == 0) code = 255;

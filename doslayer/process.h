@@ -17,6 +17,9 @@ void dos_startup(char** envp);
 bool dos_shell_integration();
 // What --help prints: the program's uses as this host offers them.
 std::string_view dos_usage_text();
+// Whether the whole tail asks for it: --help, or the host's own way of
+// asking (-h on POSIX, /? on Windows and DOS, as their programs take it).
+bool dos_asks_for_usage(std::string_view tail);
 // The environment as it was at start-up (NULL-terminated "NAME=value" list).
 char* const* dos_startup_environ();
 // The value of a variable of the start-up environment, or nullptr. Names

@@ -20,6 +20,7 @@ struct usage_parts {
   std::string_view masters;   // the master environments, in the order of choice
   std::string_view settings;  // where the settings are described
   std::string_view help;      // how help() is asked and where MORVIK.DOC is found
+  std::string_view asks;      // the host's own way of asking for this text (-h, /?)
 };
 const usage_parts& process_usage();
 

@@ -5,8 +5,8 @@
 #         -DLICENSE=NAME [-DHELP=NAME] -P texts.cmake
 #
 # README (README.txt, README.TXT) holds what of README.md a user of the
-# edition reads: the lead (the text above the first code block, which is the
-# shell's) and the sections SECTIONS, in this order: the edition's own and
+# edition reads, as plain text (below): the lead (the text above the first
+# code block, which is the shell's) and the sections SECTIONS, in this order: the edition's own and
 # the licence. The others are the Linux edition's (building from a clone,
 # its install, its use from shells, its settings and messages) or point to
 # documents that do not ship in the folder; the edition's section says what
@@ -44,6 +44,34 @@ foreach(heading IN LISTS sections)
   string(STRIP "${section}" section)
   string(APPEND text "\n${section}\n")
 endforeach()
+
+# Plain text, as Notepad and `type` show it: a code block loses its fence
+# lines and its lines are indented by four blanks.
+set(plain "")
+string(FIND "${text}" "\n```" fence)
+while(fence GREATER -1)
+  math(EXPR fence "${fence} + 1")
+  string(SUBSTRING "${text}" 0 ${fence} before)
+  string(APPEND plain "${before}")
+  string(SUBSTRING "${text}" ${fence} -1 text)
+  string(FIND "${text}" "\n" line_end)
+  math(EXPR line_end "${line_end} + 1")
+  string(SUBSTRING "${text}" ${line_end} -1 text)
+  string(FIND "${text}" "```" fence)
+  if(fence EQUAL -1)
+    message(FATAL_ERROR "README.md has a code block without its closing fence")
+  endif()
+  string(SUBSTRING "${text}" 0 ${fence} code)
+  string(REGEX REPLACE "([^\n]+)\n" "    \\1\n" code "${code}")
+  string(APPEND plain "${code}")
+  string(SUBSTRING "${text}" ${fence} -1 text)
+  string(FIND "${text}" "\n" line_end)
+  math(EXPR line_end "${line_end} + 1")
+  string(SUBSTRING "${text}" ${line_end} -1 text)
+  string(FIND "${text}" "\n```" fence)
+endwhile()
+string(APPEND plain "${text}")
+set(text "${plain}")
 
 # write_crlf(FILE TEXT): TEXT with each LF written as CR LF.
 function(write_crlf file content)

@@ -80,13 +80,19 @@ void list_topics() {
   put_done();
 }
 
+// Reads on to the topic line of `wanted`, which is then in help_line. False
+// when the file has no such topic.
+bool find_topic(std::string_view wanted) {
+  for (;;) {
+    if (dos_read_line(help_file, help_line, dos_line_buffer) != 0) return false;
+    if (is_topic_line(help_line, help_topic) && same_ignoring_case(wanted, help_topic.view())) return true;
+  }
+}
+
 // The entry of one topic: its topic line and the lines up to the next blank
 // one. False when the file has no such topic.
 bool show_topic(std::string_view wanted) {
-  for (;;) {
-    if (dos_read_line(help_file, help_line, dos_line_buffer) != 0) return false;
-    if (is_topic_line(help_line, help_topic) && same_ignoring_case(wanted, help_topic.view())) break;
-  }
+  if (!find_topic(wanted)) return false;
   put("\n");
   put(help_line.view());
   while (dos_read_line(help_file, help_line, dos_line_buffer) == 0 && !is_blank_line(help_line)) put(help_line.view());
@@ -108,6 +114,17 @@ std::uint16_t open_help_file(std::string_view& looked_for) {
 }
 
 }  // namespace
+
+std::string_view help_topic_line(std::string_view function) {
+  std::string_view looked_for;
+  if (open_help_file(looked_for) != 0) return {};
+  const bool found = find_topic(function);
+  dos_close(help_file);
+  if (!found) return {};
+  std::string_view line = help_line.view();
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+  return line;
+}
 
 status fn_info(text&) {
   con_write(con_stream::err, "\nMORVIK - Batch file enhancer ");

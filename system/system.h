@@ -23,6 +23,9 @@ status fn_delay(text& args);
 status fn_sound(text& args);
 
 status fn_help(text& args);
+// The topic line of `function`'s entry in the help text ("add(a,b)"), or an
+// empty text when the help text or its entry cannot be found.
+std::string_view help_topic_line(std::string_view function);
 status fn_info(text& args);
 
 }  // namespace morvik

@@ -213,6 +213,10 @@ readme_section() {
     on { print }'
 }
 
+# plain_text: Markdown on the standard input as the packages' texts give it:
+# a code block's fence lines dropped and its lines indented by four blanks.
+plain_text() { awk '/^```/ { code = !code; next } code && length($0) { print "    " $0; next } { print }'; }
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     printf '%d failure(s)\n' "$failures" >&2

@@ -18,6 +18,10 @@ int host::console_write(con_stream stream, const char* data, std::size_t n) {
   return ok ? 0 : dos::last_error();
 }
 
+// A handle on a device is taken for the screen, as DOS programs take it (a
+// file or a pipe's file is none).
+bool host::console_is_terminal(con_stream stream) { return dos::device_handle(stream == con_stream::out ? 1 : 2); }
+
 const char* host::console_error_text(int err) {
   switch (err) {
     case dos_err_access_denied: return "access denied";

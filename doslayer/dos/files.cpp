@@ -76,6 +76,11 @@ bool move_handle(std::uint16_t handle, std::uint8_t method, std::uint32_t offset
   return true;
 }
 
+bool device_handle(std::uint16_t h) {
+  std::uint16_t info = 0;
+  return handle_info(h, info) && (info & handle_device) != 0;
+}
+
 }  // namespace dos
 
 namespace {
@@ -131,12 +136,6 @@ bool create_new(const char* path, std::uint16_t& h) {
     if (dos::last_error() != 1) return false;  // not "invalid function"
   }
   return false;
-}
-
-// Whether handle `h` leads to a device.
-bool device_handle(std::uint16_t h) {
-  std::uint16_t info = 0;
-  return dos::handle_info(h, info) && (info & dos::handle_device) != 0;
 }
 
 // Cuts the file where handle `h` stands (a write of no bytes).
@@ -195,7 +194,7 @@ std::uint16_t open_file(const char* path, dos_mode mode, bool create, std::intpt
   } else if (!open_handle(path, append ? 2 : 0, h)) {
     return error_of(dos::last_error());
   }
-  const bool device = device_handle(h);
+  const bool device = dos::device_handle(h);
   mark_device(h, device);
   if (append && !created && !device && !drop_final_ctrl_z(h)) {
     dos::close_handle(h);

@@ -60,6 +60,8 @@ inline constexpr std::uint16_t handle_console_input = 0x01;  // of a device: the
 // Moves handle `handle` (INT 21h 42h): `method` 0 from the start, 1 from
 // where it stands, 2 from the end. True with the new position in `at`.
 bool move_handle(std::uint16_t handle, std::uint8_t method, std::uint32_t offset, std::uint32_t& at);
+// Whether handle `h` leads to a device (4400h: bit 7 of its information).
+bool device_handle(std::uint16_t h);
 // Closes handle `handle` (3Eh). False when DOS could not.
 bool close_handle(std::uint16_t handle);
 

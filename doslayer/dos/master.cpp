@@ -32,6 +32,8 @@ master_kind host::master_otherwise() { return master_kind::interpreter; }
 
 std::string_view host::master_advice() { return "run the program from COMMAND.COM or one of its batch files"; }
 
+std::string_view host::master_room_advice(master_kind) { return {}; }
+
 bool host::master_copy_leaves_out(const char*) { return false; }
 
 void host::master_copy_made(std::uint32_t, bool) {}

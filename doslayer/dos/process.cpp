@@ -26,6 +26,7 @@ constexpr host::usage_parts usage_of_host = {
     "MORVIK.DOC in the current directory, else MORVIK_DOC, else the copy beside\n"
     "MORVIK.EXE, else ..\\DOC\\MORVIK\\MORVIK.DOC from MORVIK.EXE's folder (a\n"
     "FreeDOS install), and write on the standard error stream.\n",
+    "/?",
 };
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <unistd.h>
 #include <cerrno>
+
 #include <cstring>
 
 #include "doslayer/console_host.h"
@@ -14,5 +16,7 @@ int host::console_write(con_stream stream, const char* data, std::size_t n) {
 }
 
 const char* host::console_error_text(int err) { return std::strerror(err); }
+
+bool host::console_is_terminal(con_stream stream) { return ::isatty(stream == con_stream::out ? 1 : 2) == 1; }
 
 }  // namespace morvik

@@ -82,6 +82,8 @@ std::string_view host::master_advice() {
          "or name a block file with MORVIK_MASTER=FILE";
 }
 
+std::string_view host::master_room_advice(master_kind) { return {}; }
+
 bool host::master_copy_leaves_out(const char* entry) { return is_control_variable(entry); }
 
 void host::master_copy_made(std::uint32_t bytes, bool dropped) {

@@ -39,6 +39,7 @@ constexpr host::usage_parts usage_of_host = {
     "Help on the functions: morvik 'help()' 2>&1 | less, and morvik 'help(NAME)',\n"
     "which read MORVIK.DOC in the current directory, else MORVIK_DOC, else the\n"
     "installed share/morvik/MORVIK.DOC, and write on the standard error stream.\n",
+    "-h",
 };
 
 }  // namespace

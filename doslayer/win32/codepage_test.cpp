@@ -114,6 +114,13 @@ TEST(CommandTail, WhatFollowsTheProgramsNameAsTyped) {
       {L"\"unterminated X=1", L""},
       {L"morvik --help", L"--help"},
       {L"", L""},
+      // One assignment in double quotes, as set takes it.
+      {L"morvik \"Y=add(1,2)\"", L"Y=add(1,2)"},
+      {L"morvik  \"Y=concat(\"a\",b)\" rest", L"Y=concat(\"a\",b)"},
+      {L"morvik \"Y=1", L"Y=1"},
+      {L"morvik \"no assignment\"", L"\"no assignment\""},
+      {L"morvik \"Y\"=1", L"\"Y\"=1"},
+      {L"morvik Y=\"1\"", L"Y=\"1\""},
   };
   for (const row& r : rows) EXPECT_EQ(std::wstring(win32::command_tail(r.line)), r.tail) << r.line;
 }

@@ -163,6 +163,13 @@ int host::console_write(con_stream stream, const char* data, std::size_t n) {
 
 const char* host::console_error_text(int err) { return win32::error_text(static_cast<unsigned long>(err)); }
 
+// A stream is a console when it has a console mode (a pipe, a file or a
+// batch file's log has none).
+bool host::console_is_terminal(con_stream stream) {
+  std::uint32_t mode = 0;
+  return calls->get_mode(stream, mode);
+}
+
 void dos_test_use_console_calls(const win32::console_calls* replacement) {
   calls = replacement != nullptr ? replacement : &host_calls;
   scanners[0] = ansi_scanner{};

@@ -27,6 +27,13 @@ std::string_view host::master_advice() {
   return "run the program from a batch file of cmd.exe or name a block file with MORVIK_MASTER=FILE";
 }
 
+// The interpreter's block grows in place only as far as MORVIK_ROOM lets it
+// (under Wine, always; on Windows, before a new region is taken).
+std::string_view host::master_room_advice(master_kind kind) {
+  if (kind != master_kind::interpreter) return {};
+  return "make room on an earlier line: set MORVIK_ROOM= and as many characters as the values need";
+}
+
 // The copy shows the variables as the interpreter's view would: without
 // cmd.exe's own entries (names beginning with "=") and the room of
 // MORVIK_ROOM.

@@ -499,7 +499,7 @@ void written(std::uint32_t units) {
 }
 
 int not_enough() {
-  con_say({"Not enough environment space\n"});
+  master_report_full();
   return -1;
 }
 

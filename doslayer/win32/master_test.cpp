@@ -68,6 +68,10 @@ class fake_interpreter {
   wchar_t* block_ = nullptr;
 };
 
+// The line after DOS's message, the first time a run writes it.
+constexpr const char* room_advice =
+    "morvik: make room on an earlier line: set MORVIK_ROOM= and as many characters as the values need\n";
+
 status store(const char* name, const std::string& value, std::string* err = nullptr) {
   static text n;
   n.assign(name);
@@ -124,7 +128,7 @@ TEST(InterpreterBlock, UnderWineTheRoomComesFromMorvikRoomAndTheBlockNeverMoves)
   std::wstring before = fi.entries();
   std::string err;
   EXPECT_EQ(store("E", std::string(11, 'e'), &err), failed);
-  EXPECT_EQ(err, "Not enough environment space\n");
+  EXPECT_EQ(err, std::string("Not enough environment space\n") + room_advice);
   EXPECT_EQ(fi.entries(), before);
   EXPECT_EQ(store("E", std::string(10, 'e')), ok);  // an exact fit
   EXPECT_EQ(fi.entries(), before + L"E=" + std::wstring(10, L'e') + L"|");
@@ -137,8 +141,11 @@ TEST(InterpreterBlock, UnderWineANewEntryThatNeedsMoreThanTheRoomChangesNothing)
   std::wstring before = fi.entries();
   std::string err;
   EXPECT_EQ(store("LONGER", "value", &err), failed);
-  EXPECT_EQ(err, "Not enough environment space\n");
+  EXPECT_EQ(err, std::string("Not enough environment space\n") + room_advice);
   EXPECT_EQ(fi.entries(), before);
+  // The advice comes once a run.
+  EXPECT_EQ(store("LONGER", "value", &err), failed);
+  EXPECT_EQ(err, "Not enough environment space\n");
   // Removing makes room for later stores.
   EXPECT_EQ(store("A", ""), ok);
   EXPECT_EQ(fi.entries(), L"MORVIK_ROOM=01|B=2|");

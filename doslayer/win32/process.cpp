@@ -53,24 +53,27 @@ void convert_environment() {
 
 constexpr host::usage_parts usage_of_host = {
     "",
-    "In a batch file: morvik X=add(%X%,1) on a line of its own; %X% holds the\n"
-    "value on the next line. Write % as %% and ^ & | < > as ^^ ^& ^| ^< ^> on the\n"
-    "program's line, and put no redirection on it.\n",
+    "In a batch file: set X=0, then morvik X=add(%X%,1) on a line of its own;\n"
+    "%X% holds the value on the next line. cmd.exe reads the line first: write\n"
+    "% as %% and ^ & | < > as ^^ ^& ^| ^< ^>, and ) as ^) inside a block in\n"
+    "parentheses; under delayed expansion it takes ! too. Put no redirection or\n"
+    "blank before & on the line: the blank stays in the value.\n",
     "  a block file           MORVIK_MASTER=FILE (a block of the file's size)\n"
     "  the interpreter        the environment of the cmd.exe that runs the batch file\n",
     "Settings are environment variables (MORVIK_MASTER, MORVIK_ENVSIZE,\n"
     "MORVIK_ROOM, MORVIK_DOC, MORVIK_DOSVER, BBS and more), described in\n"
-    "README.md and docs/windows.md beside the program.\n",
+    "README.txt beside morvik.exe.\n",
     "Help on the functions: morvik help() and morvik help(NAME), which read\n"
     "MORVIK.DOC in the current directory, else MORVIK_DOC, else the copy beside\n"
     "morvik.exe, and write on the standard error stream.\n",
+    "/?",
 };
 
 }  // namespace
 
 namespace win32 {
 
-const wchar_t* command_tail(const wchar_t* line) {
+std::wstring_view command_tail(const wchar_t* line) {
   if (line == nullptr) return L"";
   if (*line == L'"') {
     ++line;
@@ -80,7 +83,11 @@ const wchar_t* command_tail(const wchar_t* line) {
     while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
   }
   while (*line == L' ' || *line == L'\t') ++line;
-  return line;
+  std::wstring_view tail = line;
+  if (tail.empty() || tail[0] != L'"') return tail;
+  std::wstring_view quoted = tail.substr(1);
+  quoted = quoted.substr(0, quoted.rfind(L'"'));  // npos: up to the end
+  return quoted.find(L'=') != std::wstring_view::npos ? quoted : tail;
 }
 
 const wchar_t* startup_wide_entry(const char* entry) {
@@ -100,8 +107,8 @@ const wchar_t* startup_wide_entry(const char* entry) {
 void dos_startup_main(int& argc, char**& argv, char**) {
   convert_environment();
   dos_startup(env_entries);
-  const wchar_t* t = win32::command_tail(::GetCommandLineW());
-  if (win32::to_bytes(t, wcslen(t), tail, tail_max) > tail_max) tail[0] = '\0';
+  const std::wstring_view t = win32::command_tail(::GetCommandLineW());
+  if (win32::to_bytes(t.data(), t.size(), tail, tail_max) > tail_max) tail[0] = '\0';
   words[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : program_name;
   words[1] = tail[0] != '\0' ? tail : nullptr;
   words[2] = nullptr;

@@ -2,6 +2,8 @@
 // rest of the layer.
 #pragma once
 
+#include <string_view>
+
 namespace morvik::win32 {
 
 // The UTF-16 entry ("NAME=value") that the start-up converted to the
@@ -12,7 +14,10 @@ const wchar_t* startup_wide_entry(const char* entry);
 
 // The command tail in a command line: what follows the program's name as
 // typed (a name in quotes ends at the closing quote, any other at the first
-// blank or tab) and the blanks after it; the rest is kept as it is.
-const wchar_t* command_tail(const wchar_t* line);
+// blank or tab) and the blanks after it; the rest is kept as it is, but for
+// one assignment in double quotes ("X=add(1,2)", as cmd.exe's set "X=..."
+// is written), which is taken as set takes it: the first quote and
+// everything from the last one on are dropped.
+std::wstring_view command_tail(const wchar_t* line);
 
 }  // namespace morvik::win32

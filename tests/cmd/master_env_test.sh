@@ -131,7 +131,8 @@ run_batch exec
 expect "exec: output" "$out" $'R=[0] CHILD=[5]\nS=[6]'
 expect "exec: messages" "$err" ''
 
-# ---- a full environment: DOS's message, and nothing changed ----
+# ---- a full environment: DOS's message and how to give room (each run
+# says it once), and nothing changed ----
 batch full <<EOF
 @echo off
 set KEEP=1
@@ -143,7 +144,8 @@ echo %errorlevel% >> rc.txt
 set > after.txt
 EOF
 run_batch full
-expect "full: messages" "$err" $'Not enough environment space\nNot enough environment space'
+full=$'Not enough environment space\nmorvik: make room on an earlier line: set MORVIK_ROOM= and as many characters as the values need'
+expect "full: messages" "$err" "$full"$'\n'"$full"
 expect "full: exit statuses" "$(file rc.txt | tr -d ' ')" $'255\n255'
 cmp -s before.txt after.txt || fail "full: the environment changed"
 

@@ -60,11 +60,15 @@ for text in README.txt LICENSE.txt; do
   crlf_only "$folder/$text" || fail "$text: a line that does not end in CR LF"
 done
 expect "LICENSE.txt is LICENSE" "$(tr -d '\r' <"$folder/LICENSE.txt")" "$(cat "$source_dir/LICENSE")"
-# README.txt: the lead and the sections for users, each whole, and no other.
+# README.txt: the lead and the sections for users, each whole, and no other,
+# as plain text (the batch example indented, without Markdown's fences).
 expect "README.txt's headings" "$(grep '^## ' "$folder/README.txt" | tr -d '\r')" \
   "$(printf '## %s\n' Windows Licence)"
+grep -q '^```' "$folder/README.txt" && fail "README.txt holds a Markdown fence"
+# cmd.exe keeps quotes in the tail: an example quoted for a POSIX shell would store 'X.
+grep -q "morvik '" "$folder/README.txt" && fail "README.txt quotes an example for a POSIX shell"
 for heading in '' Windows Licence; do
-  [ "$(readme_section "$heading" "$folder/README.txt")" = "$(readme_section "$heading" "$source_dir/README.md")" ] ||
+  [ "$(readme_section "$heading" "$folder/README.txt")" = "$(readme_section "$heading" "$source_dir/README.md" | plain_text)" ] ||
     fail "README.txt's section [$heading] is not README.md's"
 done
 
@@ -86,6 +90,15 @@ set X
 EOF
 expect "the zip's program stores" "$out" "X=3"
 grep -qx 'add(a,b)' <<<"$err" || fail "the zip's program does not find its help: $err"
+# What --help points to ships beside the program.
+run_batch "$TMP/elsewhere" <<EOF
+"$(win_path "$folder")\\morvik.exe" --help
+EOF
+named=$(grep -o '[A-Za-z_/.]*\.\(txt\|md\|DOC\)\b' <<<"$out" | sort -u)
+[ -n "$named" ] || fail "--help names no document: $out"
+for doc in $named; do
+  [ -f "$folder/$doc" ] || fail "--help names $doc, which the zip does not hold"
+done
 
 # --- The installer.
 if [ ! -f "$installer" ]; then

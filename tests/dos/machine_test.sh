@@ -11,7 +11,8 @@
 # as DOSBox's BIOS reports them, the colours' sequence, and delay and sound
 # timed by DOS's clock (bench/dos/clock.asm); a Ctrl-Break during a tone, a
 # delay, a line or a wait for a key (MORVIK_TEST_FAULT=waitbreak) leaves the
-# speaker off with the rest of the machine as it was. One DOSBox run.
+# speaker off with the rest of the machine as it was; /? and an unknown
+# option. One DOSBox run.
 #   machine_test.sh MORVIK.EXE DOSBOX NASM LINUX_MORVIK
 # (MORVIKT.EXE, the test start's build, beside MORVIK.EXE.)
 MORVIK_EXE=$(realpath "$1")
@@ -156,6 +157,12 @@ device_runs=(
     echo 'CLOCK >> OUT.TXT'
     i=$((i + 1))
   done
+  # 40, 41: /? and an unknown option.
+  echo 'set CAPTURE_VAR='
+  echo "echo ::40::>> OUT.TXT"
+  echo 'CAPTURE.COM /?>> OUT.TXT'
+  echo "echo ::41::>> OUT.TXT"
+  echo 'CAPTURE.COM --helpp>> OUT.TXT'
 } >"$root.lines"
 dos_bat "$c/T.BAT" <"$root.lines"
 before=$(date -u +%s)
@@ -268,4 +275,15 @@ for entry in "${device_runs[@]}"; do
   fi
   i=$((i + 1))
 done
+
+# 40, 41: /? is the usage text, status 0; an unknown option the same after
+# its message, status 255.
+dos_report 40
+expect "/?: errorlevel" "$dos_rc" 0
+expect "/?: the first line" "${dos_text%%$'\n'*}" "Usage: morvik NAME=expression     store the value of the expression"
+[[ $dos_text == *'MORVIK X=add(%X%,1)'* ]] || fail "/?: not the DOS usage text: $dos_text"
+dos_report 41
+expect "--helpp: errorlevel" "$dos_rc" 255
+expect "--helpp: the first lines" "$(printf '%s\n' "$dos_text" | head -2)" "morvik: unknown option --helpp
+Usage: morvik NAME=expression     store the value of the expression"
 finish

@@ -59,8 +59,10 @@ for entry in "${zips[@]}"; do
   expect "$kind: MORVIK.DOC is MORVIK.DOC" "$(tr -d '\r' <"$c/$folder/$docs/MORVIK.DOC")" "$(cat "$source_dir/MORVIK.DOC")"
   readme=$c/$folder/$docs/README.TXT
   expect "$kind: README.TXT's headings" "$(grep '^## ' "$readme" | tr -d '\r')" "$(printf '## %s\n' DOS Licence)"
+  grep -q '^```' "$readme" && fail "$kind: README.TXT holds a Markdown fence"
+  grep -qi "morvik '" "$readme" && fail "$kind: README.TXT quotes an example for a POSIX shell"
   for heading in '' DOS Licence; do
-    [ "$(readme_section "$heading" "$readme")" = "$(readme_section "$heading" "$source_dir/README.md")" ] ||
+    [ "$(readme_section "$heading" "$readme")" = "$(readme_section "$heading" "$source_dir/README.md" | plain_text)" ] ||
       fail "$kind: README.TXT's section [$heading] is not README.md's"
   done
 done
