@@ -157,11 +157,11 @@ device_runs=(
     echo 'CLOCK >> OUT.TXT'
     i=$((i + 1))
   done
-  # 40, 41: /? and an unknown option.
+  # 70, 71: /? and an unknown option.
   echo 'set CAPTURE_VAR='
-  echo "echo ::40::>> OUT.TXT"
+  echo "echo ::70::>> OUT.TXT"
   echo 'CAPTURE.COM /?>> OUT.TXT'
-  echo "echo ::41::>> OUT.TXT"
+  echo "echo ::71::>> OUT.TXT"
   echo 'CAPTURE.COM --helpp>> OUT.TXT'
 } >"$root.lines"
 dos_bat "$c/T.BAT" <"$root.lines"
@@ -276,13 +276,13 @@ for entry in "${device_runs[@]}"; do
   i=$((i + 1))
 done
 
-# 40, 41: /? is the usage text, status 0; an unknown option the same after
+# 70, 71: /? is the usage text, status 0; an unknown option the same after
 # its message, status 255.
-dos_report 40
+dos_report 70
 expect "/?: errorlevel" "$dos_rc" 0
 expect "/?: the first line" "${dos_text%%$'\n'*}" "Usage: morvik NAME=expression     store the value of the expression"
 [[ $dos_text == *'MORVIK X=add(%X%,1)'* ]] || fail "/?: not the DOS usage text: $dos_text"
-dos_report 41
+dos_report 71
 expect "--helpp: errorlevel" "$dos_rc" 255
 expect "--helpp: the first lines" "$(printf '%s\n' "$dos_text" | head -2)" "morvik: unknown option --helpp
 Usage: morvik NAME=expression     store the value of the expression"
