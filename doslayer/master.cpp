@@ -150,9 +150,11 @@ void master_report_full() {
   if (std::string_view advice = host::master_room_advice(the_kind); !advice.empty()) con_say({"morvik: ", advice, "\n"});
 }
 
-// Before a wait: what keeps a copy learns of the stores so far, and other
-// runs may use the block meanwhile.
+// Before a wait: what the run wrote on the standard output is shown (on
+// DOS, before DOS echoes a line typed there), what keeps a copy learns of
+// the stores so far, and other runs may use the block meanwhile.
 int master_send() {
+  con_flush();
   master_select();
   int st = host::master_tell(the_kind, false);
   host::master_let_go(the_kind);

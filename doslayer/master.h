@@ -76,9 +76,10 @@ void master_report_full();
 // environment. Nullptr after a message when the block cannot be shared.
 char* const* master_child_environ();
 
-// Before a wait: tells a host that keeps a copy (the shell) now what has
-// changed, so that a run killed there loses nothing, and lets the block go.
-// 0, or -1 after a message.
+// Before a wait: shows what the run wrote on the standard output so far,
+// tells a host that keeps a copy (the shell) now what has changed, so that
+// a run killed there loses nothing, and lets the block go. 0, or -1 after a
+// message.
 int master_send();
 
 // At the end of the run: tells a host that keeps a copy what has changed and

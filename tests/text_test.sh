@@ -235,6 +235,35 @@ printf 'N' > "$TMP/answer"
 run 'A=char(Again?,YN)' < "$TMP/answer"
 expect 'from a file' "$(stored A)" N
 
+# What a script wrote on the standard output is shown before it waits for
+# a key, a line or the clock: each answer is given only once the text is
+# there (or the run ended without it).
+printf 'Y' >"$TMP/key"
+printf 'Alice\n' >"$TMP/line"
+while IFS='|' read -r call answer; do
+  new_block 4096
+  printf 'echo(Shown first)\nX=%s\n' "$call" >"$TMP/wait.bat"
+  rm -f "$TMP/wait_in" "$TMP/wait_out"
+  mkfifo "$TMP/wait_in"
+  "$MORVIK" "batch($TMP/wait.bat)" <"$TMP/wait_in" >"$TMP/wait_out" 2>/dev/null &
+  pid=$!
+  exec 4>"$TMP/wait_in"
+  for _ in $(seq 100); do
+    grep -q 'Shown first' "$TMP/wait_out" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then shown=$(cat "$TMP/wait_out"); else shown='<ended first>'; fi
+  cat "$TMP/$answer" >&4
+  exec 4>&-
+  wait "$pid"
+  expect "echo(...) then $call: shown during the wait" "$shown" 'Shown first'
+done <<'WAITS'
+char(,XY)|key
+string()|line
+delay(2)|line
+WAITS
+
 # The example from the documentation, as a script writes it.
 new_block 4096
 printf 'Y' | "$MORVIK" 'A=char(Continue?,YN)' 2>/dev/null

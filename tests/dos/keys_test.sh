@@ -17,6 +17,7 @@ dos_drives "$root"
 cp "$MORVIK_EXE" "$c/MORVIK.EXE"
 "$NASM" -f bin -o "$c/STUFF.COM" "$here/stuff.asm" || { fail "nasm could not assemble stuff.asm"; finish; }
 printf 'A=char(,yn)\r\nB=string(,9)\r\nC=char()\r\nK=concat(trans(A),/,trans(B),/,trans(C),/,char())\r\n' >"$c/KEYS.MVK"
+printf 'echo(Type:)\r\nK=string(,5)\r\n' >"$c/ECHO.MVK"
 
 # KEYS (STUFF's notation) | the standard input: the console, or "<" and the
 # bytes of a file (printf's notation) | the call | what it wrote (printf's
@@ -38,6 +39,8 @@ cases=(
   'abc\n||K=string(Name,5)|Name abc|abc'
   'abx\bc\n||K=string(,5)|abx\b \bc|abc'
   '\n||K=string(Name)|Name |'
+  # what the run wrote before, ahead of DOS's echo on the same stream
+  'abc\n||batch(ECHO.MVK)|Type:\nabc|abc'
   # a file's bytes are the keys
   '|<xy|K=char(,yn)|\ay|y'
   '|<hello world\r\n|K=string(Name,5)|Name hello\a\a\a\a\a\a|hello'

@@ -35,6 +35,7 @@ cp "$doc" "$c/BIN/MORVIK.DOC"
   { fail "nasm could not assemble MEMSTATE.COM, RUN.COM and CLOCK.COM"; finish; }
 printf 'BA=add(1,2)\r\n; a comment\r\n\r\nBB=mult(trans(BA),2)\r\nBL=len(trans(BA))\r\n' >"$c/WORK/SETUP.MVK"
 printf 'BD=sub(5,1)\r\nBE=nosuch(1)\r\nBF=1\r\n' >"$c/WORK/BAD.MVK"
+printf 'echo(waiting)\r\nX=delay(5)\r\n' >"$c/WORK/WAIT.MVK"
 
 # The forced points: MORVIK_TEST_FAULT, what RUN runs, and what it writes.
 faults=(
@@ -49,6 +50,8 @@ faults=(
   # (DOS takes the break in the keyboard status call of the tone's wait)
   'waitbreak|X=sound(1000,440)|'
   'waitbreak|X=delay(5)|'
+  # what the run wrote before the wait is out when the break ends it
+  'waitbreak|batch(C:\WORK\WAIT.MVK)|waiting'
   # Ctrl-C during a line and during a wait for a key (no key typed: only
   # the break ends them)
   'waitbreak|X=string(,5)|'
