@@ -68,7 +68,7 @@ const start_info& start();
 inline std::uint8_t* transfer_buffer() { return low(linear(start().tb_seg, 0)); }
 
 // Before DOS's EXEC runs a child: the vectors a child expects are put back
-// (INT 23h and INT 24h, the PSP's word at 10h) and the
+// (INT 23h and INT 24h; the PSP's word at 10h is never changed) and the
 // program's conventional memory is the start's alone. After the child:
 // taken again.
 void rm_release();

@@ -160,6 +160,7 @@ is386:
         jmp refuse
 
 .machine_ok:
+        fninit                  ; the x87 as the check found it, its flags clear
         mov [rm_down_ptr + 2], cs
         mov ah, 30h
         int 21h
