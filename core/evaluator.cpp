@@ -46,6 +46,7 @@ void read_settings() {
 MORVIK_TEXT(traced_call[2]);
 bool traced_running[2];
 unsigned eval_depth = 0;  // the evaluations under way
+bool ran_a_call = false;  // whether the last evaluation ran any call
 
 void trace_result(unsigned level, std::string_view outcome) {
   con_say({traced_call[level].view(), ") -> ", outcome, "\n"});
@@ -102,6 +103,7 @@ status evaluate_text(bool literal, unsigned level) {
       traced_running[level] = true;
     }
     if (literal) scan_mark_data(eval_args.c_str(), eval_args.size(), eval_data + paren + 1);
+    ran_a_call = true;
     const status st = dispatch_function(name, eval_args);
     if (literal) scan_mark_data(nullptr, 0, nullptr);
     if (settings.trace) trace_result(level, st == ok ? result_buf.view() : "failed");
@@ -128,6 +130,7 @@ status evaluate_text(bool literal, unsigned level) {
 }  // namespace
 
 status evaluate_expression(std::string_view expr) {
+  ran_a_call = false;
   if (expr.find_first_of("()") == std::string_view::npos) {
     result_buf.assign(expr);  // no call: the text is the value (it fits, as result_buf is a working text)
     return ok;
@@ -142,6 +145,8 @@ status evaluate_expression(std::string_view expr) {
   --eval_depth;
   return st;
 }
+
+bool evaluator_ran_a_call() { return ran_a_call; }
 
 bool evaluator_traces() {
   read_settings();

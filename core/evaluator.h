@@ -23,6 +23,10 @@ namespace morvik {
 // Any other value, or none, leaves the evaluator as it is.
 status evaluate_expression(std::string_view expr);
 
+// Whether the last evaluation ran any call (in the literal mode a plain
+// parenthesis is none).
+bool evaluator_ran_a_call();
+
 // Whether MORVIK_TRACE=1 is set (for the lines of batch).
 bool evaluator_traces();
 

@@ -94,7 +94,7 @@ int morvik_main(int argc, char** argv) {
   }
   if (cmd_name.empty()) {
     // Text alone: a person at a terminal learns why nothing happened.
-    if (!tail.assigned && cmd_expr.view().find('(') == std::string_view::npos && con_is_terminal(con_stream::err))
+    if (!tail.assigned && !evaluator_ran_a_call() && con_is_terminal(con_stream::err))
       report("morvik: nothing was done: no NAME= to store and no function call to run\n");
     return 0;
   }

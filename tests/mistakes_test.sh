@@ -66,6 +66,18 @@ echo()|0||
 EOF
 expect "nothing else stored" "$(block_entries)" "X=hello"
 
+# With MORVIK_LITERAL=1 a plain parenthesis is no call: such a tail did nothing.
+while IFS='|' read -r tail hint; do
+  MORVIK_LITERAL=1 on_terminal "$tail"
+  expect "literal $tail on a terminal: status" "$rc" 0
+  expect "literal $tail on a terminal: messages" "$out" "$hint"
+done <<'EOF'
+copy (2).jpg|morvik: nothing was done: no NAME= to store and no function call to run
+a (b) (c)|morvik: nothing was done: no NAME= to store and no function call to run
+len(copy (2).jpg)|
+x (len(a))|
+EOF
+
 # Without a help text, a call with invalid arguments gets its message alone.
 rm MORVIK.DOC
 MORVIK_DOC=$TMP/missing.doc on_terminal 'X=add(1)'
