@@ -150,3 +150,13 @@ bool creatable_name(std::string_view s) {
 }
 
 }  // namespace morvik::dosfs
+
+namespace morvik::host {
+
+bool join(host_path_text& path, std::string_view name) {
+  path.push_back(path_separator);
+  path.append(name);
+  return !path.overflowed();
+}
+
+}  // namespace morvik::host

@@ -10,8 +10,12 @@
 
 namespace morvik::host {
 
+// The separator of the host's paths ('/' or '\\'), each host folder's
+// resolve.cpp.
+extern const char path_separator;
 // Appends the host's separator and `name` to a host path. False when it
-// does not fit (the path is then overflowed).
+// does not fit (the path is then overflowed). The same on every host
+// (resolve.cpp).
 bool join(host_path_text& path, std::string_view name);
 // Whether `name`, as DOS wrote it, can be a host name at all (Win32 reads
 // a ':' as a stream, and forbids '"', '<', '>', '|' and control

@@ -47,11 +47,7 @@ bool attributes_of(std::string_view path, std::uint8_t& attributes) {
 
 namespace host {
 
-bool join(host_path_text& path, std::string_view name) {
-  path.push_back('\\');
-  path.append(name);
-  return !path.overflowed();
-}
+const char path_separator = '\\';
 
 bool holds_name(std::string_view name) {
   for (char c : name)

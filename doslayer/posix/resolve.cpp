@@ -8,11 +8,7 @@
 
 namespace morvik::host {
 
-bool join(host_path_text& path, std::string_view name) {
-  path.push_back('/');
-  path.append(name);
-  return !path.overflowed();
-}
+const char path_separator = '/';
 
 bool holds_name(std::string_view) { return true; }
 
