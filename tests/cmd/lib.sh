@@ -51,16 +51,23 @@ export MORVIK_TEST_TEXT=$'a\xe4\xb8\xadb\xc3\xa9'
 
 # run_cmd FILE: cmd.exe runs the batch file in the current directory; sets
 # $out, $err (CRs removed) and $rc.
-# A cmd.exe that Wine failed to start (seen once in a while on a busy
-# machine) gives a status and neither output nor message: that run is made
-# once more. Every batch file here writes something.
+# Two faults of Wine on a busy machine make that run once more: a cmd.exe
+# that Wine failed to start gives a status and neither output nor message
+# (every batch file here writes something), and Wine's cmd.exe now and then
+# fails to find morvik.exe, which is there, saying "Can't recognize" (seen
+# about once in 600 lines run six at a time).
 run_cmd() {
   local try
   for try in 1 2; do
     LANG=C.UTF-8 /bin/sh "$WINE_RUN" "$WINE" cmd /c "$1" </dev/null >"$TMP/cmd.out" 2>"$TMP/cmd.err"
     rc=$?
-    [ "$rc" -ne 0 ] && [ ! -s "$TMP/cmd.out" ] && [ ! -s "$TMP/cmd.err" ] || break
-    echo "note: cmd.exe gave status $rc and no output for $1; running it again" >&2
+    if [ "$rc" -ne 0 ] && [ ! -s "$TMP/cmd.out" ] && [ ! -s "$TMP/cmd.err" ]; then
+      echo "note: cmd.exe gave status $rc and no output for $1; running it again" >&2
+    elif grep -qi "^Can't recognize 'morvik" "$TMP/cmd.err" "$TMP/cmd.out"; then
+      echo "note: Wine's cmd.exe did not find morvik for $1: $(grep -hi "^Can't recognize 'morvik" "$TMP/cmd.err" "$TMP/cmd.out" | head -1); running it again" >&2
+    else
+      break
+    fi
   done
   out=$(tr -d '\r' <"$TMP/cmd.out")
   err=$(tr -d '\r' <"$TMP/cmd.err")
